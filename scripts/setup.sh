@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the tools need, and
+# only those that are missing. Usage: scripts/setup.sh [core|bench|web|fuzz|all]
+set -euo pipefail
+
+core=(cmake make g++ python3 pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
+      console-setup-linux hershey-fonts-data libgmp-dev xvfb xauth xdotool x11-utils imagemagick)
+bench=(libbenchmark-dev libmpfr-dev libboost-dev)
+fuzz=(clang libclang-rt-14-dev)
+web=(emscripten nodejs npm chromium python3)
+
+want=()
+for group in "${@:-core}"; do
+  case "$group" in
+    core) want+=("${core[@]}") ;;
+    bench) want+=("${bench[@]}") ;;
+    fuzz) want+=("${fuzz[@]}") ;;
+    web) want+=("${web[@]}") ;;
+    all) want+=("${core[@]}" "${bench[@]}" "${fuzz[@]}" "${web[@]}") ;;
+    *) echo "setup.sh: unknown package group '$group'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for pkg in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "setup.sh: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo=sudo
+fi
+echo "setup.sh: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,13 @@
+// Writing a picture as a PNG file, through libpng.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zdoran {
+
+// Writes width x height pixels of 0xRRGGBB as an 8-bit RGB PNG. Returns an
+// empty string, or what went wrong.
+std::string WritePng(const std::string& path, const std::uint32_t* rgb, int width, int height);
+
+}  // namespace zdoran

@@ -1,0 +1,93 @@
+// The text console, the keyboard and the millisecond pause.
+//
+// An 80x25 window with one cursor. In text mode it writes into the screen's
+// cells; in graphics mode it draws into the picture, cells of 8x16 pixels in
+// its text colour. It owns the keyboard buffer, the line input with its
+// editing keys and the standard input's read position, and it notices
+// Ctrl-Break.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "device/host.h"
+#include "device/screen.h"
+
+namespace zdoran {
+
+class CallTrace;
+
+constexpr int kMaxLineLength = 126;
+
+class TextConsole final : public KeyInbox {
+ public:
+  TextConsole(Screen& screen, Host& host, CallTrace* trace);
+
+  // --- The console's operations, as the program calls them (traced). ---
+  void ClrScr();
+  void GotoXY(std::uint8_t x, std::uint8_t y);
+  // One write statement: the text (or an integer's digits, "-" first when
+  // negative), then a line end if asked; a pending Ctrl-Break is noticed
+  // once the whole statement is shown.
+  void Write(std::string_view cp437_text, bool line_end = false);
+  void Write(long value, bool line_end = false);
+  void Delay(std::uint16_t ms);
+  bool KeyPressed();
+  std::uint8_t ReadKey();
+
+  // --- Standard input, the source of the number reader. ---
+  // The character at the read position; when the current line is used up,
+  // the line input first delivers the next typed line (waiting for it).
+  std::uint8_t PeekInput();
+  // Moves the read position one character on.
+  void AdvanceInput();
+
+  // --- For the devices and the run-time error path (not traced). ---
+  // Writes a line for the device itself (the graphics error), traced as the
+  // program's writes are.
+  void DeviceWriteLine(std::string_view cp437_text);
+  // Shows text at the cursor as the platform's direct output does, after the
+  // console is closed: no trace, no break check.
+  void DirectOutput(std::string_view bytes);
+  // The display changed mode (InitGraph): the cursor stays where it is.
+  int CursorColumn() const { return cursor_x_; }  // 1-based
+  int CursorRow() const { return cursor_y_; }     // 1-based
+
+  // --- KeyInbox: the host hands over keys as they arrive. ---
+  void PushKey(std::uint8_t code) override;
+  void PushExtended(std::uint8_t scan) override;
+  void PushBreak() override;
+
+  // The line being typed or last delivered, for tests.
+  std::string_view InputLine() const;
+
+ private:
+  // Left to the console's implementation.
+  void CheckBreak();                 // ^C, line end, ExitProgram(255) if a break is pending
+  std::uint8_t NextKeyCode();        // waits; traced by ReadKey only
+  void PutChar(std::uint8_t ch);     // at the cursor, wrapping and scrolling
+  void NewLine();
+  void ScrollUp();
+  void DrawCell(int column, int row);
+  void ReadInputLine();              // the line editor
+
+  Screen& screen_;
+  Host& host_;
+  CallTrace* trace_;
+  int cursor_x_ = 1;
+  int cursor_y_ = 1;
+  std::uint8_t text_attr_ = 0x07;
+  bool break_pending_ = false;
+  std::deque<std::uint8_t> keys_;
+  // Standard input: the delivered line with CR LF, and the read position.
+  std::array<std::uint8_t, kMaxLineLength + 2> input_{};
+  int input_length_ = 0;
+  int input_pos_ = 0;
+  // The previous line as overwritten by the current one (the held characters).
+  std::array<std::uint8_t, kMaxLineLength> held_{};
+  int held_length_ = 0;
+};
+
+}  // namespace zdoran

@@ -1,0 +1,84 @@
+#include "device/trace.h"
+
+#include <utility>
+
+#include "device/cp437.h"
+
+namespace zdoran {
+
+CallTrace::CallTrace(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
+
+void CallTrace::Emit(std::string_view line) {
+  Flush();
+  sink_(line);
+}
+
+void CallTrace::Call(std::string_view name, std::initializer_list<long> args) {
+  std::string line(name);
+  if (args.size() != 0) {
+    line += '(';
+    bool first = true;
+    for (long a : args) {
+      if (!first) line += ',';
+      line += std::to_string(a);
+      first = false;
+    }
+    line += ')';
+  }
+  Emit(line);
+}
+
+void CallTrace::CallText(std::string_view name, std::string_view cp437_text) {
+  std::string line(name);
+  line += "(\"";
+  line += Quote(cp437_text);
+  line += "\")";
+  Emit(line);
+}
+
+void CallTrace::Line(std::string_view line) { Emit(line); }
+
+void CallTrace::Write(std::string_view cp437_text) {
+  pending_write_ += cp437_text;
+  has_pending_write_ = true;
+}
+
+void CallTrace::Flush() {
+  if (!has_pending_write_) return;
+  has_pending_write_ = false;
+  std::string line = "Write(\"" + Quote(pending_write_) + "\")";
+  pending_write_.clear();
+  sink_(line);
+}
+
+std::string CallTrace::Quote(std::string_view cp437_text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(cp437_text.size());
+  for (char ch : cp437_text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += static_cast<char>(b);
+    } else if (b < 0x20) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else if (b < 0x7F) {
+      out += static_cast<char>(b);
+    } else {
+      const char32_t c = kCp437ToUnicode[b];
+      if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace zdoran

@@ -1,0 +1,119 @@
+#include "flow/driver.h"
+
+#include <new>
+
+#include "device/cp437.h"
+#include "device/machine.h"
+#include "device/trace.h"
+#include "flow/errors.h"
+#include "flow/menu.h"
+#include "shapes/screens.h"
+
+namespace zdoran {
+
+DriverState Driver;
+
+namespace {
+
+void RunFarewell() { ShowFarewell(); }
+
+// The key compared as a raw 8-bit code; any other code runs nothing.
+constexpr DispatchEntry kDispatchTable[] = {
+    {'1', CalcTrapezoid}, {'2', CalcCircle}, {'3', CalcSector},
+    {'4', CalcSegment},   {'5', CalcEllipse}, {'6', CalcCone},
+    {'7', CalcSphere},    {'8', CalcCylinder}, {'9', RunFarewell},
+};
+
+void ResetProgramState() {
+  Driver = {};
+  Menu = {};
+  IoResult() = 0;
+  ResetShapeState();
+}
+
+void MainSequence() {
+  ShowIntro();
+  do {
+    ShowMainMenu();
+    DispatchChoice();
+  } while (Driver.MenuChoice != '9');
+  ExitProgram(0);
+}
+
+}  // namespace
+
+void ExitProgram(std::uint16_t code) {
+  Driver.ExitCode = code;
+  // No exit handlers are registered, nothing leaves graphics mode, and the
+  // display stays as it is.
+  throw ProgramEnd{code & 0xFF};
+}
+
+void ShowIntro() {
+  for (Driver.CountdownValue = 5; Driver.CountdownValue >= 1; --Driver.CountdownValue) {
+    GotoXY(25, 10);
+    WriteLn("A program mindjart indul..."_cp437);
+    CheckIoResult();
+    GotoXY(37, 12);
+    WriteLn(static_cast<long>(Driver.CountdownValue));
+    CheckIoResult();
+    GotoXY(31, 22);
+    WriteLn("***Esc=kilep***"_cp437);
+    CheckIoResult();
+    Delay(660);
+    ClrScr();
+  }
+  Write("Nyomjon le egy gombot!"_cp437);
+  CheckIoResult();
+  Write("*************************************"_cp437);
+  CheckIoResult();
+  Driver.IntroKey = ReadKey();
+  if (Driver.IntroKey == 27) ExitProgram(0);
+}
+
+void DispatchChoice() {
+  Driver.MenuChoice = ReadKey();
+  for (const DispatchEntry& entry : kDispatchTable) {
+    if (entry.key == Driver.MenuChoice) {
+      entry.run();
+      return;
+    }
+  }
+}
+
+void ShowFarewell() {
+  ClearDevice();
+  ClrScr();
+  for (Driver.FarewellSize = 1; Driver.FarewellSize <= 4; ++Driver.FarewellSize) {
+    ClearDevice();
+    SetTextStyle(0, 0, Driver.FarewellSize);
+    OutTextXY(1, 1, "KOSZONOM, VISZLAT!"_cp437);
+    Delay(50);
+  }
+  Delay(1500);
+  ExitProgram(0);
+}
+
+int RunProgram(Machine& machine) {
+  BindMachine(&machine);
+  ResetProgramState();
+  int status = 0;
+  try {
+    try {
+      MainSequence();
+    } catch (const std::bad_alloc&) {
+      // A memory request that cannot be met is a run-time error like any other.
+      RunErrorStop(203);
+    }
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  if (machine.trace) {
+    machine.trace->Line("Exit(" + std::to_string(status) + ")");
+    machine.trace->Flush();
+  }
+  BindMachine(nullptr);
+  return status;
+}
+
+}  // namespace zdoran
