@@ -64,14 +64,25 @@ class TextConsole final : public KeyInbox {
   std::string_view InputLine() const;
 
  private:
-  // Left to the console's implementation.
+  // A queued key: an ordinary code, or an extended key's scan code with
+  // kExtendedKey set. ReadKey hands an extended key over as 0 and then the
+  // scan code; the line editor drops it whole.
+  static constexpr std::uint16_t kExtendedKey = 0x100;
+
   void CheckBreak();                 // ^C, line end, ExitProgram(255) if a break is pending
-  std::uint8_t NextKeyCode();        // waits; traced by ReadKey only
-  void PutChar(std::uint8_t ch);     // at the cursor, wrapping and scrolling
-  void NewLine();
+  std::uint16_t NextKey();           // waits for the next queued key, noticing Ctrl-Break
+  void Show(std::string_view cp437_text);  // text with CR, LF, BS, BEL as cursor moves
+  void PutChar(std::uint8_t ch);     // drawn at the cursor, wrapping and scrolling
+  void NewLine();                    // column 1 of the next row
+  void LineFeed();                   // the next row, scrolling past the last
   void ScrollUp();
-  void DrawCell(int column, int row);
-  void ReadInputLine();              // the line editor
+  void DrawGlyph(std::uint8_t ch, int column, int row);
+  std::uint8_t TextColor() const { return text_attr_ & 15; }
+
+  // The line editor (line_input.cpp).
+  void ReadInputLine();
+  void AddTyped(std::uint8_t ch);
+  void EraseTyped();
 
   Screen& screen_;
   Host& host_;
@@ -80,9 +91,14 @@ class TextConsole final : public KeyInbox {
   int cursor_y_ = 1;
   std::uint8_t text_attr_ = 0x07;
   bool break_pending_ = false;
-  std::deque<std::uint8_t> keys_;
-  // Standard input: the delivered line with CR LF, and the read position.
+  std::deque<std::uint16_t> keys_;
+  // The scan code of an extended key whose 0 ReadKey has handed over.
+  int pending_scan_ = -1;
+  // Standard input: the typed or delivered line, CR LF appended on delivery,
+  // and the read position. While a line is typed input_length_ is 0, so the
+  // input counts as used up.
   std::array<std::uint8_t, kMaxLineLength + 2> input_{};
+  int line_length_ = 0;
   int input_length_ = 0;
   int input_pos_ = 0;
   // The previous line as overwritten by the current one (the held characters).
