@@ -1,0 +1,100 @@
+#include "app/common/headless_host.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+#include "app/common/platform_hooks.h"
+#include "app/common/png_writer.h"
+#include "device/render.h"
+#include "device/screen.h"
+
+namespace zdoran {
+
+HeadlessHost::HeadlessHost(std::vector<ScriptKey> keys, HeadlessOptions options)
+    : keys_(std::move(keys)), options_(std::move(options)), start_(std::chrono::steady_clock::now()) {}
+
+std::uint64_t HeadlessHost::Now() const {
+  if (!options_.realtime) return virtual_now_;
+  const auto elapsed = std::chrono::steady_clock::now() - start_;
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void HeadlessHost::PumpKeys(KeyInbox& inbox) {
+  CheckInterrupt();
+  const std::uint64_t now = Now();
+  while (next_key_ < keys_.size() && keys_[next_key_].arrival_ms <= now) {
+    const ScriptKey& key = keys_[next_key_++];
+    switch (key.kind) {
+      case ScriptKey::Kind::Code:
+        inbox.PushKey(key.code);
+        break;
+      case ScriptKey::Kind::Extended:
+        inbox.PushExtended(key.code);
+        break;
+      case ScriptKey::Kind::Break:
+        inbox.PushBreak();
+        break;
+    }
+  }
+}
+
+void HeadlessHost::WaitForInput(const Screen& screen) {
+  CheckInterrupt();
+  WriteFrame(screen);
+  if (next_key_ >= keys_.size()) throw KeysUsedUp{};
+  SleepUntil(keys_[next_key_].arrival_ms);
+  CheckInterrupt();
+}
+
+void HeadlessHost::Delay(std::uint16_t ms, const Screen&) {
+  CheckInterrupt();
+  SleepUntil(Now() + ms);
+  CheckInterrupt();
+}
+
+// Virtual time jumps there at once. Real time sleeps, waking early for an
+// interrupt, which the caller then notices.
+void HeadlessHost::SleepUntil(std::uint64_t ms) {
+  if (!options_.realtime) {
+    if (ms > virtual_now_) virtual_now_ = ms;
+    return;
+  }
+  const auto deadline = start_ + std::chrono::milliseconds(ms);
+  while (!InterruptRequested()) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    timespec pause{static_cast<std::time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+void HeadlessHost::WriteStandardOutput(std::string_view bytes) {
+  std::fflush(stdout);  // nothing else of the process may overtake these bytes
+  WriteFully(STDOUT_FILENO, bytes);
+}
+
+void HeadlessHost::WriteFrame(const Screen& screen) {
+  if (options_.frames_dir.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "/%04d.png", frames_written_ + 1);
+  const std::string error = WriteScreenPng(screen, options_.frames_dir + name);
+  ++frames_written_;
+  if (!error.empty() && frame_error_.empty()) frame_error_ = error;
+}
+
+void HeadlessHost::WriteFinalFrame(const Screen& screen, bool ended_waiting) {
+  if (!ended_waiting) WriteFrame(screen);
+}
+
+std::string WriteScreenPng(const Screen& screen, const std::string& path) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  const PictureSize size = RenderedSize(screen);
+  RenderScreen(screen, pixels.data());
+  return WritePng(path, pixels.data(), size.width, size.height);
+}
+
+}  // namespace zdoran

@@ -1,0 +1,67 @@
+// The headless host: keys from a key script, time from a virtual clock (or
+// the real one), pictures only on request.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/common/key_script.h"
+#include "device/host.h"
+
+namespace zdoran {
+
+// Thrown out of the program when it waits for a key and the script has none
+// left: nothing can happen any more. The runner catches it; the program
+// never sees it.
+struct KeysUsedUp {};
+
+struct HeadlessOptions {
+  bool realtime = false;  // Delay really waits, and keys arrive in real time
+  bool graphics = true;   // whether a graphics mode can be entered
+  std::string frames_dir; // where the frames go; empty for none
+};
+
+class HeadlessHost final : public Host {
+ public:
+  HeadlessHost(std::vector<ScriptKey> keys, HeadlessOptions options);
+
+  void PumpKeys(KeyInbox& inbox) override;
+  // Writes a frame if asked, then moves the clock on to the next key's
+  // arrival (in real time: sleeps until then). Throws KeysUsedUp when there
+  // is no key left.
+  void WaitForInput(const Screen& screen) override;
+  void Delay(std::uint16_t ms, const Screen& screen) override;
+  void WriteStandardOutput(std::string_view bytes) override;
+  bool GraphicsAvailable() const override { return options_.graphics; }
+
+  // Milliseconds since the start: virtual, or real with `realtime`.
+  std::uint64_t Now() const;
+
+  // The frame at the end of the run. When the run ended waiting for a key,
+  // the frame of that wait is the last one and no other is written.
+  void WriteFinalFrame(const Screen& screen, bool ended_waiting);
+  int FramesWritten() const { return frames_written_; }
+  // What went wrong writing the first frame that failed, or "".
+  const std::string& FrameError() const { return frame_error_; }
+
+ private:
+  void WriteFrame(const Screen& screen);
+  void SleepUntil(std::uint64_t ms);
+
+  std::vector<ScriptKey> keys_;
+  std::size_t next_key_ = 0;
+  HeadlessOptions options_;
+  std::uint64_t virtual_now_ = 0;
+  std::chrono::steady_clock::time_point start_;
+  int frames_written_ = 0;
+  std::string frame_error_;
+};
+
+// Renders what the display shows and writes it as a PNG. Returns "" or what
+// went wrong.
+std::string WriteScreenPng(const Screen& screen, const std::string& path);
+
+}  // namespace zdoran

@@ -1,0 +1,185 @@
+#include "app/common/key_script.h"
+
+#include <array>
+#include <optional>
+
+#include "device/cp437.h"
+
+namespace zdoran {
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  ScriptKey::Kind kind;
+  std::uint8_t code;
+};
+
+constexpr auto kCode = ScriptKey::Kind::Code;
+constexpr auto kExtended = ScriptKey::Kind::Extended;
+
+// The named keys that are not a family (Ctrl-X, F-n, Alt-X are built from
+// their letter or number below).
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", kCode, 13},     {"Esc", kCode, 27},       {"Backspace", kCode, 8},
+    {"Tab", kCode, 9},        {"Space", kCode, 32},     {"lt", kCode, '<'},
+    {"Up", kExtended, 72},    {"Down", kExtended, 80},  {"Left", kExtended, 75},
+    {"Right", kExtended, 77}, {"Home", kExtended, 71},  {"End", kExtended, 79},
+    {"PgUp", kExtended, 73},  {"PgDn", kExtended, 81},  {"Ins", kExtended, 82},
+    {"Del", kExtended, 83},   {"Ctrl-Break", ScriptKey::Kind::Break, 0},
+};
+
+// The PC keyboard's scan codes of the letter keys A to Z, which Alt sends.
+constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// A name between the brackets that stands for one key.
+std::optional<ScriptKey> KeyNamed(std::string_view name) {
+  for (const NamedKey& k : kNamedKeys)
+    if (k.name == name) return ScriptKey{k.kind, k.code, 0};
+  if (name.size() == 6 && name.substr(0, 5) == "Ctrl-" && IsUpperLetter(name[5]))
+    return ScriptKey{kCode, static_cast<std::uint8_t>(name[5] - 'A' + 1), 0};
+  if (name.size() == 5 && name.substr(0, 4) == "Alt-") {
+    const char c = name[4];
+    if (IsUpperLetter(c)) return ScriptKey{kExtended, kLetterScanCodes[c - 'A'], 0};
+    // Alt with the top row's digits: 1 is 0x78 up to 9 at 0x80, then 0 at 0x81.
+    if (c >= '1' && c <= '9') return ScriptKey{kExtended, static_cast<std::uint8_t>(0x78 + (c - '1')), 0};
+    if (c == '0') return ScriptKey{kExtended, 0x81, 0};
+  }
+  if ((name.size() == 2 || name.size() == 3) && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') {
+    int n = name[1] - '0';
+    if (name.size() == 3) {
+      if (name[1] != '1' || name[2] != '0') return std::nullopt;
+      n = 10;
+    }
+    return ScriptKey{kExtended, static_cast<std::uint8_t>(58 + n), 0};
+  }
+  if ((name.size() == 3 || name.size() == 4) && name.substr(0, 2) == "0x") {
+    int value = 0;
+    for (char c : name.substr(2)) {
+      const int digit = HexValue(c);
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + digit;
+    }
+    return ScriptKey{kCode, static_cast<std::uint8_t>(value), 0};
+  }
+  return std::nullopt;
+}
+
+// The N of "at N": decimal digits, at most what a 32-bit count of
+// milliseconds holds.
+std::optional<std::uint32_t> ParseTime(std::string_view digits) {
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  KeyScriptResult Run() {
+    while (pos_ < text_.size()) {
+      if (auto error = Step()) return *error;
+    }
+    return std::move(keys_);
+  }
+
+ private:
+  KeyScriptError ErrorHere(std::string what) const { return {line_, column_, std::move(what)}; }
+
+  void Add(ScriptKey key) {
+    key.arrival_ms = now_;
+    keys_.push_back(key);
+  }
+
+  // Takes one character or one bracketed name.
+  std::optional<KeyScriptError> Step() {
+    const char c = text_[pos_];
+    if (c == '\n') {
+      ++pos_;
+      ++line_;
+      column_ = 1;
+      return std::nullopt;
+    }
+    if (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') {
+      ++pos_;  // the LF that follows ends the line
+      return std::nullopt;
+    }
+    if (c == '<') return Name();
+    std::size_t next = pos_;
+    const char32_t ch = DecodeUtf8(text_, next);
+    if (ch == 0xFFFD && text_.substr(pos_, next - pos_) != "\xEF\xBF\xBD")
+      return ErrorHere("the text is not valid UTF-8");
+    const int byte = UnicodeToCp437(ch);
+    if (byte < 0) {
+      return ErrorHere("\"" + std::string(text_.substr(pos_, next - pos_)) +
+                       "\" has no code page 437 byte");
+    }
+    Add({kCode, static_cast<std::uint8_t>(byte), 0});
+    pos_ = next;
+    ++column_;
+    return std::nullopt;
+  }
+
+  // A name from "<" to ">" on the same line.
+  std::optional<KeyScriptError> Name() {
+    const std::size_t close = text_.find_first_of(">\n", pos_ + 1);
+    if (close == std::string_view::npos || text_[close] != '>')
+      return ErrorHere("\"<\" without a closing \">\" on its line (write <lt> for the character \"<\")");
+    const std::string_view name = text_.substr(pos_ + 1, close - pos_ - 1);
+    if (name.substr(0, 3) == "at ") {
+      const auto time = ParseTime(name.substr(3));
+      if (!time) return ErrorHere("<" + std::string(name) + "> needs a time in milliseconds, from 0 to 4294967295");
+      if (*time < now_) {
+        return ErrorHere("<" + std::string(name) + "> goes back in time: the keys before arrive at " +
+                         std::to_string(now_) + " ms");
+      }
+      now_ = *time;
+    } else if (auto key = KeyNamed(name)) {
+      Add(*key);
+    } else {
+      return ErrorHere("unknown key name <" + std::string(name) + "> (write <lt> for the character \"<\")");
+    }
+    // Columns count characters; a name is ASCII unless it is unknown.
+    for (std::size_t i = pos_; i <= close;) {
+      DecodeUtf8(text_, i);
+      ++column_;
+    }
+    pos_ = close + 1;
+    return std::nullopt;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+  int column_ = 1;
+  std::uint32_t now_ = 0;
+  std::vector<ScriptKey> keys_;
+};
+
+}  // namespace
+
+KeyScriptResult ParseKeyScript(std::string_view utf8) { return Parser(utf8).Run(); }
+
+std::string DescribeKeyScriptError(std::string_view file, const KeyScriptError& error) {
+  return std::string(file) + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " +
+         error.what;
+}
+
+}  // namespace zdoran

@@ -1,0 +1,49 @@
+// Key scripts: the keyboard of the headless runner, written as text.
+//
+// Every character of the UTF-8 text is one key (a character outside ASCII
+// stands for its code page 437 byte), except line breaks, which are nothing,
+// and the names in angle brackets: <Enter>, <Esc>, <F1>, <Alt-N>,
+// <Ctrl-Break>, <0x41>, <lt> for "<" itself, and <at N>, which makes the
+// keys after it arrive N milliseconds after the program's start.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zdoran {
+
+struct ScriptKey {
+  enum class Kind : std::uint8_t {
+    Code,      // an ordinary 8-bit code
+    Extended,  // 0, then `code` as the scan code
+    Break,     // Ctrl-Break
+  };
+  Kind kind;
+  std::uint8_t code;
+  std::uint32_t arrival_ms;  // virtual time from the program's start
+
+  friend bool operator==(const ScriptKey&, const ScriptKey&) = default;
+};
+
+// What is wrong with a script, and where: 1-based line and column, columns
+// counted in characters.
+struct KeyScriptError {
+  int line;
+  int column;
+  std::string what;
+};
+
+using KeyScriptResult = std::variant<std::vector<ScriptKey>, KeyScriptError>;
+
+// The keys of a script in arrival order, or the first thing wrong with it.
+// Times given by <at N> never go backwards: a smaller N than the one before
+// is an error, so a script reads in the order its keys arrive.
+KeyScriptResult ParseKeyScript(std::string_view utf8);
+
+// "FILE:LINE:COLUMN: what", the one-line report of a script error.
+std::string DescribeKeyScriptError(std::string_view file, const KeyScriptError& error);
+
+}  // namespace zdoran

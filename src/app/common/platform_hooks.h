@@ -1,0 +1,43 @@
+// The process's fault and interrupt hooks, as every native host takes them
+// over before the program starts.
+//
+// - Ctrl-C from the operating system (SIGINT, also SIGTERM): the program
+//   ends with status 255 and no report. The signal only raises a flag; the
+//   host looks at it whenever the program calls it (keys, pauses, waits) and
+//   ends the program there, so the program's end runs as usual. A second
+//   signal before that ends the process at once with 255.
+// - A divide fault (SIGFPE): run-time error 200. The report line goes to
+//   standard output and the process ends with 200 straight from the handler,
+//   since the faulting code cannot be resumed. Its location is the faulting
+//   instruction's distance from the start of the executable's image, as a
+//   segment of 64 KB units and an offset within it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zdoran {
+
+// Takes over the hooks. Call once, before the program starts.
+void InstallPlatformHooks();
+// Puts back what InstallPlatformHooks took over.
+void RestorePlatformHooks();
+
+// Whether an interrupt has come in since the hooks were installed.
+bool InterruptRequested();
+
+// Ends the program with ExitProgram(255) if an interrupt has come in. Hosts
+// call it from every entry the program makes into them.
+void CheckInterrupt();
+
+// Writes all of `bytes` to the file descriptor, going on after an
+// interrupted or partial write; gives up quietly if the descriptor fails.
+// Async-signal-safe.
+void WriteFully(int fd, std::string_view bytes);
+
+// The divide fault's report for a faulting address, "Runtime error 200 at
+// SSSS:OOOO!" CR LF, written into `out` (at least 34 bytes); returns its
+// length. Async-signal-safe.
+int FormatDivideFaultReport(std::uintptr_t fault_address, char* out);
+
+}  // namespace zdoran
