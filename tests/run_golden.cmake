@@ -13,9 +13,11 @@ endif()
 execute_process(
   COMMAND ${RUNNER} --keys ${CASE}.keys --trace ${trace} ${args}
   RESULT_VARIABLE status
-  OUTPUT_VARIABLE out
+  OUTPUT_FILE ${WORK}/${name}.stdout
   ERROR_VARIABLE err
   TIMEOUT 50)
+# Standard output is compared byte for byte (as hex: a text read drops CR).
+file(READ ${WORK}/${name}.stdout out HEX)
 file(READ ${trace} actual)
 set(expected_status "")
 if(actual MATCHES "Exit\\(([0-9]+)\\)\n?$")
@@ -26,7 +28,7 @@ endif()
 if(UPDATE)
   file(WRITE ${CASE}.trace "${actual}")
   if(NOT out STREQUAL "")
-    file(WRITE ${CASE}.stdout "${out}")
+    file(COPY_FILE ${WORK}/${name}.stdout ${CASE}.stdout)
   endif()
   return()
 endif()
@@ -40,7 +42,7 @@ if(NOT status STREQUAL expected_status)
 endif()
 set(wanted_out "")
 if(EXISTS ${CASE}.stdout)
-  file(READ ${CASE}.stdout wanted_out)
+  file(READ ${CASE}.stdout wanted_out HEX)
 endif()
 if(NOT out STREQUAL wanted_out)
   message(FATAL_ERROR "${name}: standard output [${out}], expected [${wanted_out}]")
