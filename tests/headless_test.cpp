@@ -1,0 +1,355 @@
+// The headless runner as a user and a test see it: options, statuses,
+// pictures, standard output and signals; and its host's clock.
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/common/headless_host.h"
+#include "app/common/platform_hooks.h"
+#include "device/screen.h"
+
+extern "C" const char __executable_start[];
+
+namespace zdoran {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRunner = ZDORAN_BINARY_DIR "/zdoran-headless";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// A scratch folder of this test's own, removed afterwards.
+class Scratch {
+ public:
+  Scratch() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(ZDORAN_BINARY_DIR) / "tests" / "headless_scratch" /
+           (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~Scratch() { fs::remove_all(dir_); }
+  fs::path operator/(const std::string& name) const { return dir_ / name; }
+
+ private:
+  fs::path dir_;
+};
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+// Starts the runner with standard output and error going to files; returns
+// its process id.
+pid_t Start(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
+            const fs::path& in = "/dev/null") {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in_fd = ::open(in.c_str(), O_RDONLY);
+    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in_fd, 0);
+    ::dup2(out_fd, 1);
+    ::dup2(err_fd, 2);
+    std::vector<char*> argv{const_cast<char*>(kRunner.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(kRunner.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+Outcome RunRunner(const Scratch& scratch, const std::vector<std::string>& args, const fs::path& in = "/dev/null") {
+  Outcome o;
+  o.status = Wait(Start(args, scratch / "stdout", scratch / "stderr", in));
+  o.out = ReadFile(scratch / "stdout");
+  o.err = ReadFile(scratch / "stderr");
+  return o;
+}
+
+// Runs a key script, with the trace going to scratch/trace.
+Outcome RunKeys(const Scratch& scratch, std::string_view keys, std::vector<std::string> more = {}) {
+  WriteFile(scratch / "case.keys", keys);
+  std::vector<std::string> args{"--keys", (scratch / "case.keys").string(), "--trace", (scratch / "trace").string()};
+  args.insert(args.end(), more.begin(), more.end());
+  return RunRunner(scratch, args);
+}
+
+std::string LastLine(const std::string& text) {
+  const std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
+  return trimmed.substr(trimmed.find_last_of('\n') + 1);
+}
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::uint32_t At(int x, int y) const {
+    const std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  }
+};
+
+// Decodes a PNG with libpng; a file that is no valid PNG fails the test.
+Picture ReadPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return picture;
+  }
+  image.format = PNG_FORMAT_RGB;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
+    ADD_FAILURE() << path << ": " << image.message;
+    return {};
+  }
+  return picture;
+}
+
+const std::string kUsagePrefix = "usage: zdoran-headless [--keys FILE] [--trace FILE] [--screenshot FILE.png]";
+
+TEST(HeadlessRunner, HelpPrintsTheUsage) {
+  Scratch scratch;
+  const Outcome o = RunRunner(scratch, {"--help"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out.rfind(kUsagePrefix, 0), 0u) << o.out;
+  EXPECT_EQ(o.err, "");
+}
+
+TEST(HeadlessRunner, BadCommandLinesShowTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"}, {"--keys"}, {"--realtime", "--trace"}, {"extra"}, {"-x"}, {"--screenshot"}, {"--frames"},
+  };
+  for (const auto& args : cases) {
+    Scratch scratch;
+    const Outcome o = RunRunner(scratch, args);
+    EXPECT_EQ(o.status, 2) << args[0];
+    EXPECT_NE(o.err.find("\n" + kUsagePrefix), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+TEST(HeadlessRunner, BadKeyScriptStopsBeforeTheProgramStarts) {
+  Scratch scratch;
+  const Outcome bad = RunKeys(scratch, "<Enter>\n9<at 10><at 5>");
+  EXPECT_EQ(bad.status, 2);
+  const std::string where = (scratch / "case.keys").string() + ":2:9: ";
+  EXPECT_EQ(bad.err.rfind("zdoran-headless: " + where, 0), 0u) << bad.err;
+  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+  EXPECT_FALSE(fs::exists(scratch / "trace"));
+
+  const Outcome missing = RunRunner(scratch, {"--keys", (scratch / "none.keys").string()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("none.keys"), std::string::npos) << missing.err;
+}
+
+TEST(HeadlessRunner, KeysFromStandardInput) {
+  Scratch scratch;
+  WriteFile(scratch / "keys", "<Esc>");
+  const Outcome o = RunRunner(scratch, {"--keys", "-", "--trace", (scratch / "trace").string()}, scratch / "keys");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(LastLine(ReadFile(scratch / "trace")), "Exit(0)");
+}
+
+TEST(HeadlessRunner, KeysUsedUpEndsWithStatus3) {
+  Scratch scratch;
+  // No keys at all: the prompt waits for ever.
+  const Outcome o = RunRunner(scratch, {"--trace", (scratch / "trace").string()});
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.err, "zdoran-headless: waiting for a key\n");
+  EXPECT_EQ(LastLine(ReadFile(scratch / "trace")), "Write(\"Nyomjon le egy gombot!*************************************\")");
+}
+
+TEST(HeadlessRunner, ScreenshotShowsTheDisplay) {
+  Scratch scratch;
+  const std::string png = (scratch / "shot.png").string();
+
+  // Text mode at the prompt: 80x25 cells of 8x16, the prompt in the top row.
+  ASSERT_EQ(RunKeys(scratch, "", {"--screenshot", png}).status, 3);
+  Picture text = ReadPng(png);
+  EXPECT_EQ(text.width, 640);
+  EXPECT_EQ(text.height, 400);
+  int lit_top = 0, lit_below = 0;
+  for (int y = 0; y < text.height; ++y)
+    for (int x = 0; x < text.width; ++x)
+      if (text.At(x, y) != 0) ++(y < 16 ? lit_top : lit_below);
+  EXPECT_GT(lit_top, 0);
+  EXPECT_EQ(lit_below, 0);
+
+  // The main menu: the white panel on the red background.
+  ASSERT_EQ(RunKeys(scratch, "<Enter>", {"--screenshot", png}).status, 3);
+  Picture menu = ReadPng(png);
+  EXPECT_EQ(menu.width, 640);
+  EXPECT_EQ(menu.height, 480);
+  if (menu.width == 640 && menu.height == 480) {
+    EXPECT_EQ(menu.At(205, 150), 0xFFFFFFu);
+    EXPECT_EQ(menu.At(10, 470), 0xAA0000u);
+  }
+}
+
+TEST(HeadlessRunner, FramesAtEveryWaitAndAtTheEnd) {
+  Scratch scratch;
+  const fs::path frames = scratch / "new" / "frames";
+  // Waits at the prompt, then at the menu, where the keys run out: that
+  // wait's frame is the last.
+  ASSERT_EQ(RunKeys(scratch, "<at 5000><Enter>", {"--frames", frames.string()}).status, 3);
+  EXPECT_EQ(ReadPng(frames / "0001.png").height, 400);
+  EXPECT_EQ(ReadPng(frames / "0002.png").height, 480);
+  EXPECT_FALSE(fs::exists(frames / "0003.png"));
+
+  // A run that never waits has only its final frame.
+  fs::remove_all(frames);
+  ASSERT_EQ(RunKeys(scratch, "<Esc>", {"--frames", frames.string()}).status, 0);
+  EXPECT_EQ(ReadPng(frames / "0001.png").height, 400);
+  EXPECT_FALSE(fs::exists(frames / "0002.png"));
+}
+
+TEST(HeadlessRunner, UnwritablePictureKeepsTheProgramsStatus) {
+  Scratch scratch;
+  const Outcome o = RunKeys(scratch, "<Esc>", {"--screenshot", (scratch / "no" / "such" / "x.png").string()});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.err.find("x.png"), std::string::npos);
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+}
+
+TEST(HeadlessRunner, RunTimeErrorLineGoesToStandardOutputByteForByte) {
+  Scratch scratch;
+  // The circle's radius is not a number.
+  const Outcome o = RunKeys(scratch, "<Enter>2abc<Enter>");
+  EXPECT_EQ(o.status, 106) << o.err;
+  EXPECT_TRUE(std::regex_match(o.out, std::regex("Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}!\r\n"))) << o.out;
+  EXPECT_EQ(o.out.find("0000:0000"), std::string::npos);
+  EXPECT_EQ(LastLine(ReadFile(scratch / "trace")), "Exit(106)");
+}
+
+TEST(HeadlessRunner, InterruptEndsWith255) {
+  Scratch scratch;
+  WriteFile(scratch / "case.keys", "<Esc>");
+  // In real time the countdown takes over three seconds; interrupt it.
+  const pid_t pid = Start({"--realtime", "--keys", (scratch / "case.keys").string(), "--trace",
+                           (scratch / "trace").string()},
+                          scratch / "stdout", scratch / "stderr");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ::kill(pid, SIGINT);
+  EXPECT_EQ(Wait(pid), 255);
+  EXPECT_EQ(ReadFile(scratch / "stdout"), "");
+  EXPECT_EQ(ReadFile(scratch / "stderr"), "");
+  EXPECT_EQ(LastLine(ReadFile(scratch / "trace")), "Exit(255)");
+}
+
+TEST(PlatformHooks, DivideFaultIsRunTimeError200) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipe_fds[1], 1);
+    InstallPlatformHooks();
+    volatile int dividend = 7;
+    volatile int zero = 0;
+    volatile int quotient = dividend / zero;
+    (void)quotient;
+    ::_exit(1);
+  }
+  ::close(pipe_fds[1]);
+  std::string out;
+  char buffer[256];
+  ssize_t n;
+  while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
+  EXPECT_EQ(Wait(pid), 200);
+  EXPECT_TRUE(std::regex_match(out, std::regex("Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}!\r\n"))) << out;
+  EXPECT_EQ(out.find("0000:0000"), std::string::npos);
+}
+
+TEST(PlatformHooks, DivideFaultLocationIsTheDistanceIntoTheImage) {
+  const auto base = reinterpret_cast<std::uintptr_t>(__executable_start);
+  char report[40];
+  int length = FormatDivideFaultReport(base + 0x2ABCD, report);
+  EXPECT_EQ(std::string(report, length), "Runtime error 200 at 0002:ABCD!\r\n");
+  length = FormatDivideFaultReport(base, report);
+  EXPECT_EQ(std::string(report, length), "Runtime error 200 at 0001:0000!\r\n");
+}
+
+// Records what the host hands over.
+class RecordingInbox final : public KeyInbox {
+ public:
+  void PushKey(std::uint8_t code) override { got += std::to_string(code) + " "; }
+  void PushExtended(std::uint8_t scan) override { got += "x" + std::to_string(scan) + " "; }
+  void PushBreak() override { got += "break "; }
+  std::string got;
+};
+
+TEST(HeadlessHost, KeysArriveOnTheVirtualClock) {
+  HeadlessHost host({{ScriptKey::Kind::Code, 65, 0},
+                     {ScriptKey::Kind::Extended, 59, 1000},
+                     {ScriptKey::Kind::Break, 0, 1000},
+                     {ScriptKey::Kind::Code, 66, 3000}},
+                    {});
+  Screen screen;
+  RecordingInbox inbox;
+  host.PumpKeys(inbox);
+  EXPECT_EQ(inbox.got, "65 ");
+  host.Delay(660, screen);
+  host.PumpKeys(inbox);
+  EXPECT_EQ(inbox.got, "65 ");  // not yet: the clock is at 660
+  host.Delay(660, screen);
+  host.PumpKeys(inbox);
+  EXPECT_EQ(inbox.got, "65 x59 break ");
+  EXPECT_EQ(host.Now(), 1320u);
+  host.WaitForInput(screen);  // on to the next key's arrival
+  EXPECT_EQ(host.Now(), 3000u);
+  host.PumpKeys(inbox);
+  EXPECT_EQ(inbox.got, "65 x59 break 66 ");
+  EXPECT_THROW(host.WaitForInput(screen), KeysUsedUp);
+  EXPECT_TRUE(host.GraphicsAvailable());
+  EXPECT_FALSE(HeadlessHost({}, {.realtime = false, .graphics = false, .frames_dir = ""}).GraphicsAvailable());
+}
+
+TEST(HeadlessHost, RealTimeDelayWaits) {
+  HeadlessHost host({}, {.realtime = true, .graphics = true, .frames_dir = ""});
+  Screen screen;
+  const auto start = std::chrono::steady_clock::now();
+  host.Delay(60, screen);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+  EXPECT_GE(host.Now(), 60u);
+}
+
+}  // namespace
+}  // namespace zdoran
