@@ -1,6 +1,8 @@
 # The commands of the README. Each one installs what is missing first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
 JOBS ?= $(shell nproc)
 
 .PHONY: all setup build run test test-asan bench fuzz soak web serve-web clean
@@ -25,6 +27,16 @@ test-asan: setup
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZDORAN_SANITIZE=ON -DZDORAN_WINDOW=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|golden'
+
+# The static web page: index.html, zdoran.js and zdoran.wasm in $(WEB_BUILD).
+web:
+	@scripts/setup.sh web
+	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "Z-DORAN in the browser: http://127.0.0.1:$(WEB_PORT)/"
+	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

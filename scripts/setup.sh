@@ -7,7 +7,10 @@ core=(cmake make g++ python3 pkg-config libsdl2-dev libpng-dev libgtest-dev libg
       console-setup-linux hershey-fonts-data libgmp-dev xvfb xauth xdotool x11-utils imagemagick)
 bench=(libbenchmark-dev libmpfr-dev libboost-dev)
 fuzz=(clang libclang-rt-14-dev)
-web=(emscripten nodejs npm chromium python3)
+web=(cmake make python3 console-setup-linux hershey-fonts-data emscripten nodejs chromium)
+# A node from elsewhere brings its own npm, and Debian's npm package
+# conflicts with it.
+command -v npm >/dev/null || web+=(npm)
 
 want=()
 for group in "${@:-core}"; do

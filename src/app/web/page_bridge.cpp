@@ -1,0 +1,52 @@
+#include "app/web/page_bridge.h"
+
+#include "device/cp437.h"
+
+namespace zdoran::web {
+
+void DeliverKeyWord(std::uint32_t word, KeyInbox& inbox) {
+  const std::uint32_t value = word & ~kWordKindMask;
+  switch (word & kWordKindMask) {
+    case kWordText: {
+      const int code = UnicodeToCp437(static_cast<char32_t>(value));
+      // Control characters never come as text: Enter, Tab and the Ctrl
+      // chords are codes of their own.
+      if (code >= 0x20) inbox.PushKey(static_cast<std::uint8_t>(code));
+      return;
+    }
+    case kWordCode:
+      if (value <= 0xFF) inbox.PushKey(static_cast<std::uint8_t>(value));
+      return;
+    case kWordExtended:
+      if (value <= 0xFF) inbox.PushExtended(static_cast<std::uint8_t>(value));
+      return;
+    case kWordBreak:
+      inbox.PushBreak();
+      return;
+    default:
+      return;
+  }
+}
+
+void ToCanvasByteOrder(std::uint32_t* pixels, int count) {
+  // Little-endian memory holds 0xAARRGGBB as B, G, R, A; the canvas wants
+  // R, G, B, A, that is the word 0xAABBGGRR.
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t p = pixels[i];
+    pixels[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+  }
+}
+
+std::u16string StandardOutputAsText(std::string_view cp437_bytes) {
+  std::u16string out;
+  for (const char ch : cp437_bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == '\r') continue;
+    // Other control bytes show as the glyphs the display draws for them;
+    // every glyph of the code page lies in the Basic Multilingual Plane.
+    out += b == '\n' ? u'\n' : b == 0 ? u' ' : static_cast<char16_t>(kCp437ToUnicode[b]);
+  }
+  return out;
+}
+
+}  // namespace zdoran::web

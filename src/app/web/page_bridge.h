@@ -1,0 +1,41 @@
+// The part of the web host that does not need a browser: what the page's
+// key words mean, how a picture becomes canvas bytes, and how the standard
+// output becomes text for the page. Kept apart so that native tests can run
+// it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "device/host.h"
+
+namespace zdoran::web {
+
+// The page hands keys over as 32-bit words. The top byte says what the word
+// is; the rest is its value.
+//   0x00vvvvvv  a typed character, vvvvvv its Unicode code point: the key is
+//               its code page 437 byte, and a character the code page lacks
+//               is no key at all
+//   0x01000000 | code   an ordinary key code (Enter 13, Ctrl+letter 1 to 26)
+//   0x02000000 | scan   an extended key: 0, then the scan code
+//   0x03000000          Ctrl+Break
+constexpr std::uint32_t kWordKindMask = 0xFF000000u;
+constexpr std::uint32_t kWordText = 0x00000000u;
+constexpr std::uint32_t kWordCode = 0x01000000u;
+constexpr std::uint32_t kWordExtended = 0x02000000u;
+constexpr std::uint32_t kWordBreak = 0x03000000u;
+
+// Hands the key that `word` stands for to the inbox; a word that stands for
+// no key (an unknown kind, a character outside code page 437) is dropped.
+void DeliverKeyWord(std::uint32_t word, KeyInbox& inbox);
+
+// Turns rendered 0xFFRRGGBB pixels into the R, G, B, A byte order of a
+// canvas's ImageData, in place.
+void ToCanvasByteOrder(std::uint32_t* pixels, int count);
+
+// The run-time error line as the page shows it: code page 437 bytes as
+// UTF-16 text, carriage returns dropped, line feeds kept.
+std::u16string StandardOutputAsText(std::string_view cp437_bytes);
+
+}  // namespace zdoran::web
