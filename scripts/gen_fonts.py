@@ -142,6 +142,11 @@ def read_jhf(path):
                 points.append((PEN_UP, PEN_UP))
             else:
                 points.append((ord(coords[k]) - 82, ord(coords[k + 1]) - 82))
+        xs = [x for x, _ in points if x != PEN_UP]
+        if right <= left and xs:
+            # A record without a width (the Triplex "J" has one): give it
+            # the extent of its strokes and a margin like its neighbours'.
+            left, right = min(xs) - 2, max(xs) + 2
         records.append((left, right, points))
     if len(records) < 95:
         sys.exit("gen_fonts: %s has %d glyphs, not the 95 of ASCII" % (path, len(records)))

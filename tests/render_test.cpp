@@ -1,0 +1,67 @@
+// The renderer: the picture through the palette, the text screen through
+// the 8x16 font.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "device/font_data.h"
+#include "device/render.h"
+#include "device/screen.h"
+
+namespace zdoran {
+namespace {
+
+TEST(Render, GraphicsModeShowsEveryIndexThroughThePalette) {
+  auto screen = std::make_unique<Screen>();
+  screen->mode = DisplayMode::Graphics;
+  screen->background = 4;
+  // Every index somewhere, in a pattern that breaks any stride.
+  std::uint32_t seed = 12345;
+  for (auto& p : screen->pixels) {
+    seed = seed * 1103515245u + 12345u;
+    p = static_cast<std::uint8_t>((seed >> 16) & 15);
+  }
+  screen->pixels[0] = 0;
+  screen->pixels[kScreenWidth * kScreenHeight - 1] = 15;
+  std::vector<std::uint32_t> out(kScreenWidth * kScreenHeight, 0);
+  RenderScreen(*screen, out.data());
+  const PictureSize size = RenderedSize(*screen);
+  EXPECT_EQ(size.width, 640);
+  EXPECT_EQ(size.height, 480);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::uint8_t index = screen->pixels[i];
+    const std::uint32_t want = 0xFF000000u | (index == 0 ? 0xAA0000u : kStandardPalette[index]);
+    ASSERT_EQ(out[i], want) << "pixel " << i;
+  }
+  EXPECT_EQ(out.front(), 0xFFAA0000u);  // palette entry 0 shows the background
+  EXPECT_EQ(out.back(), 0xFFFFFFFFu);
+}
+
+TEST(Render, TextModeDrawsCellsWithAttributeColoursAndNoBlink) {
+  auto screen = std::make_unique<Screen>();
+  for (auto& row : screen->cells) row.fill({' ', 0x07});
+  screen->cells[0][0] = {'A', 0x1E};    // yellow on blue
+  screen->cells[24][79] = {0xC4, 0x9F};  // blink bit set: white on blue, steady
+  std::vector<std::uint32_t> out(kScreenWidth * kScreenHeight, 0);
+  RenderScreen(*screen, out.data());
+  const PictureSize size = RenderedSize(*screen);
+  ASSERT_EQ(size.width, 640);
+  ASSERT_EQ(size.height, 400);
+  auto cell_pixels = [&](int column, int row, std::uint8_t ch, std::uint32_t fg, std::uint32_t bg) {
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool on = (kFont8x16[ch][y] & (0x80 >> x)) != 0;
+        ASSERT_EQ(out[(row * 16 + y) * 640 + column * 8 + x], 0xFF000000u | (on ? fg : bg))
+            << column << "," << row << " " << x << "," << y;
+      }
+  };
+  cell_pixels(0, 0, 'A', 0xFFFF55, 0x0000AA);
+  cell_pixels(79, 24, 0xC4, 0xFFFFFF, 0x0000AA);
+  cell_pixels(1, 0, ' ', 0xAAAAAA, 0x000000);
+  cell_pixels(40, 12, ' ', 0xAAAAAA, 0x000000);
+}
+
+}  // namespace
+}  // namespace zdoran
