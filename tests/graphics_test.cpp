@@ -339,7 +339,9 @@ TEST(GraphicsConics, ArcsKeepOnlyTheirPartOfTheCircle) {
       EXPECT_FALSE(c.outside(x - 300, 240 - y)) << x << "," << y;
     }
     for (auto [x, y] : circle) {
-      if (c.inside(x - 300, 240 - y)) EXPECT_TRUE(arc.count({x, y})) << x << "," << y;
+      if (c.inside(x - 300, 240 - y)) {
+        EXPECT_TRUE(arc.count({x, y})) << x << "," << y;
+      }
     }
   }
   // The same arc of an ellipse.
@@ -467,13 +469,18 @@ TEST(GraphicsText, TextIsCutAtTheScreenEdges) {
     }
 }
 
+// The main menu's vertical title in the given text style.
+PixelSet DrawnTitle(Device& d, int font, int direction, int size) {
+  return d.Drawn([&](GraphicsDevice& g) {
+    g.SetTextStyle(font, direction, size);
+    g.OutTextXY(395, 100, "*********Z-DORAN*********");
+  });
+}
+
 TEST(GraphicsText, StrokedTitleStandsUprightInsideThePanel) {
   Device d;
   d.Init();
-  const PixelSet title = d.Drawn([](GraphicsDevice& g) {
-    g.SetTextStyle(1, 2, 3);
-    g.OutTextXY(395, 100, "*********Z-DORAN*********");
-  });
+  const PixelSet title = DrawnTitle(d, 1, 2, 3);
   const Box b = BoundsOf(title);
   EXPECT_GE(b.left, 395);
   EXPECT_LE(b.right, 420);
@@ -504,15 +511,9 @@ TEST(GraphicsText, VerticalTextReadsUpwardWithGlyphTopsToTheLeft) {
 TEST(GraphicsText, MissingStrokedFontFallsBackToTheBitmapFontAtSizeOne) {
   Device d;
   d.Init();
-  const PixelSet bitmap = d.Drawn([](GraphicsDevice& g) {
-    g.SetTextStyle(0, 2, 1);
-    g.OutTextXY(395, 100, "*********Z-DORAN*********");
-  });
+  const PixelSet bitmap = DrawnTitle(d, 0, 2, 1);
   d.graphics.SetStrokedFontAvailable(false);
-  const PixelSet fallback = d.Drawn([](GraphicsDevice& g) {
-    g.SetTextStyle(1, 2, 3);
-    g.OutTextXY(395, 100, "*********Z-DORAN*********");
-  });
+  const PixelSet fallback = DrawnTitle(d, 1, 2, 3);
   EXPECT_EQ(fallback, bitmap);
 }
 
