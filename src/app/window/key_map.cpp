@@ -1,0 +1,153 @@
+#include "app/window/key_map.h"
+
+#include <array>
+
+#include "device/cp437.h"
+
+namespace zdoran::window {
+
+namespace {
+
+// PC scan codes of the letter keys A to Z, by position on the keyboard.
+constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+// Alt with the digit keys 1 to 9 and 0 gives these scan codes.
+constexpr std::uint8_t kAltDigitBase = 0x78;
+
+struct ExtendedKey {
+  SDL_Scancode key;
+  std::uint8_t scan;
+};
+
+constexpr ExtendedKey kExtendedKeys[] = {
+    {SDL_SCANCODE_UP, 72},     {SDL_SCANCODE_DOWN, 80},   {SDL_SCANCODE_LEFT, 75},
+    {SDL_SCANCODE_RIGHT, 77},  {SDL_SCANCODE_HOME, 71},   {SDL_SCANCODE_END, 79},
+    {SDL_SCANCODE_PAGEUP, 73}, {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},
+    {SDL_SCANCODE_DELETE, 83}, {SDL_SCANCODE_F1, 59},     {SDL_SCANCODE_F2, 60},
+    {SDL_SCANCODE_F3, 61},     {SDL_SCANCODE_F4, 62},     {SDL_SCANCODE_F5, 63},
+    {SDL_SCANCODE_F6, 64},     {SDL_SCANCODE_F7, 65},     {SDL_SCANCODE_F8, 66},
+    {SDL_SCANCODE_F9, 67},     {SDL_SCANCODE_F10, 68},
+};
+
+// The keypad's editing keys, while Num Lock is off.
+constexpr ExtendedKey kKeypadKeys[] = {
+    {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_4, 75},
+    {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_1, 79},
+    {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
+    {SDL_SCANCODE_KP_PERIOD, 83},
+};
+
+int LookUp(const auto& table, SDL_Scancode key) {
+  for (const ExtendedKey& entry : table)
+    if (entry.key == key) return entry.scan;
+  return -1;
+}
+
+// The letter a Ctrl chord means: the layout's letter, or for layouts whose
+// keys have no Latin letters, the letter at that position.
+int ChordLetter(const SDL_Keysym& sym) {
+  if (sym.sym >= SDLK_a && sym.sym <= SDLK_z) return static_cast<int>(sym.sym - SDLK_a);
+  if (sym.scancode >= SDL_SCANCODE_A && sym.scancode <= SDL_SCANCODE_Z) return sym.scancode - SDL_SCANCODE_A;
+  return -1;
+}
+
+}  // namespace
+
+MappedKeys KeyMapper::Map(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      return MapKeyDown(event.key);
+    case SDL_TEXTINPUT:
+      if (swallow_text_) {
+        swallow_text_ = false;
+        return {};
+      }
+      return {TextToKeys(event.text.text)};
+    default:
+      return {};
+  }
+}
+
+MappedKeys KeyMapper::MapKeyDown(const SDL_KeyboardEvent& key) {
+  const SDL_Keysym& sym = key.keysym;
+  const Uint16 mod = sym.mod;
+  // AltGr is a shift for more characters, not a chord: it arrives as right
+  // Alt, as the mode switch, or as Ctrl and Alt together.
+  const bool altgr = (mod & (KMOD_RALT | KMOD_MODE)) || ((mod & KMOD_CTRL) && (mod & KMOD_ALT));
+  const bool ctrl = (mod & KMOD_CTRL) && !altgr;
+  const bool alt = (mod & KMOD_LALT) && !altgr;
+  const bool shift = mod & KMOD_SHIFT;
+  swallow_text_ = ctrl || alt;
+
+  const auto action = [this](DesktopAction a) {
+    swallow_text_ = true;
+    return MappedKeys{{}, a};
+  };
+  const auto key_code = [](std::uint8_t c) { return MappedKeys{{HostKey::Code(c)}}; };
+  const auto extended = [](int scan) { return MappedKeys{{HostKey::Extended(static_cast<std::uint8_t>(scan))}}; };
+
+  // The window's own keys.
+  const bool enter = sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER;
+  if (enter && (mod & KMOD_ALT) && !(mod & KMOD_CTRL)) return action(DesktopAction::ToggleFullscreen);
+  if (sym.scancode == SDL_SCANCODE_F11) return action(DesktopAction::ToggleFullscreen);
+  if (sym.scancode == SDL_SCANCODE_F12) return action(DesktopAction::SavePicture);
+  if (ctrl && !alt && ChordLetter(sym) == 'v' - 'a') return action(DesktopAction::Paste);
+  if (sym.scancode == SDL_SCANCODE_INSERT && shift && !ctrl && !alt) return action(DesktopAction::Paste);
+
+  // Ctrl+Pause is the break key; so is Ctrl+Scroll Lock, as on the oldest
+  // keyboards.
+  if ((mod & KMOD_CTRL) && (sym.scancode == SDL_SCANCODE_PAUSE || sym.scancode == SDL_SCANCODE_SCROLLLOCK))
+    return {{HostKey::Break()}};
+
+  if (enter) return key_code(13);
+  switch (sym.scancode) {
+    case SDL_SCANCODE_ESCAPE: return key_code(27);
+    case SDL_SCANCODE_BACKSPACE: return key_code(8);
+    case SDL_SCANCODE_TAB: return key_code(9);
+    default: break;
+  }
+  if (const int scan = LookUp(kExtendedKeys, sym.scancode); scan >= 0) return extended(scan);
+  if (!(mod & KMOD_NUM))
+    if (const int scan = LookUp(kKeypadKeys, sym.scancode); scan >= 0) return extended(scan);
+
+  if (ctrl) {
+    const int letter = ChordLetter(sym);
+    if (letter >= 0) return key_code(static_cast<std::uint8_t>(letter + 1));
+    return {};
+  }
+  if (alt) {
+    if (sym.scancode >= SDL_SCANCODE_A && sym.scancode <= SDL_SCANCODE_Z)
+      return extended(kLetterScanCodes[sym.scancode - SDL_SCANCODE_A]);
+    if (sym.scancode >= SDL_SCANCODE_1 && sym.scancode <= SDL_SCANCODE_0)
+      return extended(kAltDigitBase + (sym.scancode - SDL_SCANCODE_1));
+    return {};
+  }
+  // Everything else that types arrives as text.
+  return {};
+}
+
+std::vector<HostKey> TextToKeys(std::string_view utf8) {
+  std::vector<HostKey> keys;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const char32_t c = DecodeUtf8(utf8, i);
+    if (c == U'\r') {
+      if (i < utf8.size() && utf8[i] == '\n') ++i;
+      keys.push_back(HostKey::Code(13));
+    } else if (c == U'\n') {
+      keys.push_back(HostKey::Code(13));
+    } else if (c == U'\t') {
+      keys.push_back(HostKey::Code(9));
+    } else if (c >= 0x20 && c != 0x7F) {
+      // The code page's pictures for bytes below 0x20 would arrive as
+      // control keys, so they are dropped with the characters it lacks.
+      const int byte = UnicodeToCp437(c);
+      if (byte >= 0x20) keys.push_back(HostKey::Code(static_cast<std::uint8_t>(byte)));
+    }
+  }
+  return keys;
+}
+
+}  // namespace zdoran::window

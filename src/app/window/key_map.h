@@ -1,0 +1,55 @@
+// From desktop keyboard events to the PC key codes the program reads.
+//
+// Printable characters come only from text input, so every keyboard layout
+// types what its keys say, AltGr characters included; editing and special
+// keys come from key-down events, repeats included. A few chords are the
+// window's own (fullscreen, picture, paste) and never reach the program.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <SDL.h>
+
+namespace zdoran::window {
+
+// One key for the console's keyboard buffer.
+struct HostKey {
+  enum class Kind : std::uint8_t { Code, Extended, Break };
+  Kind kind;
+  std::uint8_t value;  // the code, or the scan code of an extended key
+
+  static constexpr HostKey Code(std::uint8_t c) { return {Kind::Code, c}; }
+  static constexpr HostKey Extended(std::uint8_t scan) { return {Kind::Extended, scan}; }
+  static constexpr HostKey Break() { return {Kind::Break, 0}; }
+  friend bool operator==(const HostKey&, const HostKey&) = default;
+};
+
+// What the window itself does for a key.
+enum class DesktopAction : std::uint8_t { None, ToggleFullscreen, SavePicture, Paste };
+
+struct MappedKeys {
+  std::vector<HostKey> keys;
+  DesktopAction action = DesktopAction::None;
+};
+
+// Turns keyboard events into keys. It keeps one bit of state: a key-down
+// that was taken as a chord (Ctrl+letter, Alt+letter, the window's own keys)
+// swallows the text event that the desktop sends for the same key press.
+class KeyMapper {
+ public:
+  MappedKeys Map(const SDL_Event& event);
+
+ private:
+  MappedKeys MapKeyDown(const SDL_KeyboardEvent& key);
+  bool swallow_text_ = false;
+};
+
+// Text as typed keys: each character's code page 437 byte, a line break
+// (LF, CR or CR LF) as Enter, a tab as Tab; other control characters, and
+// characters the code page lacks, are dropped. Used for text input and for
+// pasting the clipboard.
+std::vector<HostKey> TextToKeys(std::string_view utf8);
+
+}  // namespace zdoran::window
