@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "device/machine.h"
 #include "device/trace.h"
 #include "flow/driver.h"
+#include "flow/frame.h"
+#include "shapes/circle_parts.h"
+#include "shapes/plane.h"
+#include "shapes/solids.h"
 
 namespace zdoran {
 namespace {
@@ -102,6 +107,33 @@ const ShownCase kShownCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShownValues, ::testing::ValuesIn(kShownCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Every run starts from zero bytes ---
+
+template <typename T>
+bool AllZeroBytes(const T& variables) {
+  static const T zero{};
+  return std::memcmp(&variables, &zero, sizeof(T)) == 0;
+}
+
+TEST(ScreenVariables, AreZeroBytesAtTheStartOfEveryRun) {
+  // Fill every screen's variables, then start a run that stops at the menu.
+  RunScript("1 1<Enter>1<Enter>1<Enter>2 1<Enter>3 1<Enter>1<Enter>4 1<Enter>1<Enter>1<Enter>"
+            "1<Enter>5 1<Enter>1<Enter>6 1<Enter>1<Enter>7 1<Enter>8 1<Enter>1<Enter>9");
+  ASSERT_EQ(Frame.FigureBase, 100);
+  ASSERT_EQ(Frame.PromptColumn, 340);
+  ASSERT_FALSE(AllZeroBytes(CylinderScreen));
+  RunScript("");
+  EXPECT_TRUE(AllZeroBytes(Frame));
+  EXPECT_TRUE(AllZeroBytes(TrapezoidScreen));
+  EXPECT_TRUE(AllZeroBytes(CircleScreen));
+  EXPECT_TRUE(AllZeroBytes(EllipseScreen));
+  EXPECT_TRUE(AllZeroBytes(SectorScreen));
+  EXPECT_TRUE(AllZeroBytes(SegmentScreen));
+  EXPECT_TRUE(AllZeroBytes(ConeScreen));
+  EXPECT_TRUE(AllZeroBytes(SphereScreen));
+  EXPECT_TRUE(AllZeroBytes(CylinderScreen));
+}
 
 // --- Where a run-time error stops a screen ---
 
