@@ -38,5 +38,15 @@ serve-web: web
 	@echo "Z-DORAN in the browser: http://127.0.0.1:$(WEB_PORT)/"
 	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
+# The benchmarks beside their references: the console table, Google
+# Benchmark's JSON in $(BUILD)/bench.json, and bench/README.md made from it.
+BENCH_FLAGS ?= --benchmark_min_time=0.1 --benchmark_repetitions=3 --benchmark_display_aggregates_only=true
+bench:
+	@scripts/setup.sh core bench
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target zdoran-bench
+	./$(BUILD)/bench/zdoran-bench $(BENCH_FLAGS) --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
+	python3 bench/report.py $(BUILD)/bench.json bench/README.md
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

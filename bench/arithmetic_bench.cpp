@@ -1,0 +1,237 @@
+// The six operations of the 6-byte real beside scalar double, MPFR at 40 bits
+// and Boost's 40-bit binary float, on the same operands.
+//
+// BM_<Subject>_<Op> is throughput: independent operations over an array of
+// varied operands. BM_<Subject>_<Op>_Latency is a dependent chain: each
+// result is the next operand. Both report the time of one operation in the
+// counter `ns_per_op` (and the array length in `ops`).
+#include <benchmark/benchmark.h>
+#include <mpfr.h>
+
+#include <bit>
+#include <boost/multiprecision/cpp_bin_float.hpp>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "numbers/real6.h"
+#include "counters.h"
+#include "operands.h"
+
+namespace zdoran::bench {
+namespace {
+
+using Boost40 = boost::multiprecision::number<
+    boost::multiprecision::cpp_bin_float<40, boost::multiprecision::digit_base_2>,
+    boost::multiprecision::et_off>;
+
+enum class Op { Add, Sub, Mul, Div, Sqr, Sqrt };
+
+constexpr bool IsUnary(Op op) { return op == Op::Sqr || op == Op::Sqrt; }
+
+// --- The operands ---------------------------------------------------------
+
+// Throughput operands: a and b varied; a positive for the square root.
+struct ThroughputOperands {
+  std::vector<Real6> a, b;
+};
+ThroughputOperands MakeThroughputOperands(Op op) {
+  return {VariedOperands(1, op != Op::Sqrt), VariedOperands(2, true)};
+}
+
+// Chain operands: pairs that undo each other (r then -r, r then 1/r), so a
+// chain of any length stays near where it started.
+std::vector<Real6> MakeChainOperands(Op op) {
+  std::vector<Real6> r = VariedOperands(3, true, 1, 1);
+  for (std::size_t i = 0; i + 1 < r.size(); i += 2) {
+    r[i + 1] = (op == Op::Mul || op == Op::Div)
+                   ? RealDiv(MakeReal(false, 0x81, 0), r[i])
+                   : Real6{r[i].w0, r[i].w12 ^ 0x80000000u};
+  }
+  return r;
+}
+
+// A chain of squares or roots is kept in range by setting the exponent
+// after each step, a register operation of a cycle or two; the significand
+// goes on changing.
+constexpr int kSqrBinade = 0;   // [1, 2)
+constexpr int kSqrtBinade = 4;  // [16, 32)
+constexpr int BinadeFor(Op op) { return op == Op::Sqr ? kSqrBinade : kSqrtBinade; }
+
+// --- Value types: Real6, double, Boost ------------------------------------
+
+struct Real6Subject {
+  using T = Real6;
+  static T From(Real6 x) { return x; }
+  static T Apply(Op op, T a, T b) {
+    switch (op) {
+      case Op::Add: return RealAdd(a, b);
+      case Op::Sub: return RealSub(a, b);
+      case Op::Mul: return RealMul(a, b);
+      case Op::Div: return RealDiv(a, b);
+      case Op::Sqr: return RealSqr(a);
+      case Op::Sqrt: return RealSqrt(a);
+    }
+    return a;
+  }
+  static T SetBinade(T x, int binade) {
+    return {static_cast<std::uint16_t>((x.w0 & 0xFF00u) | static_cast<unsigned>(0x81 + binade)), x.w12};
+  }
+};
+
+// Types with arithmetic operators: double and Boost's float.
+template <typename Number>
+struct OperatorSubject {
+  using T = Number;
+  static T From(Real6 x) { return T(ToDouble(x)); }
+  static T Apply(Op op, const T& a, const T& b) {
+    using std::sqrt;
+    switch (op) {
+      case Op::Add: return a + b;
+      case Op::Sub: return a - b;
+      case Op::Mul: return a * b;
+      case Op::Div: return a / b;
+      case Op::Sqr: return a * a;
+      case Op::Sqrt: return sqrt(a);
+    }
+    return a;
+  }
+  static T SetBinade(T x, int binade);
+};
+
+template <>
+double OperatorSubject<double>::SetBinade(double x, int binade) {
+  const auto bits = std::bit_cast<std::uint64_t>(x);
+  const std::uint64_t exponent = static_cast<std::uint64_t>(1023 + binade) << 52;
+  return std::bit_cast<double>((bits & ~(std::uint64_t{0x7FF} << 52)) | exponent);
+}
+
+template <>
+Boost40 OperatorSubject<Boost40>::SetBinade(Boost40 x, int binade) {
+  x.backend().exponent() = binade;  // the significand is in [1, 2)
+  return x;
+}
+
+using DoubleSubject = OperatorSubject<double>;
+using BoostSubject = OperatorSubject<Boost40>;
+
+template <typename S, Op kOp>
+void Throughput(benchmark::State& state) {
+  const ThroughputOperands operands = MakeThroughputOperands(kOp);
+  std::vector<typename S::T> a, b, out(kOperandCount);
+  for (std::size_t i = 0; i < kOperandCount; ++i) {
+    a.push_back(S::From(operands.a[i]));
+    b.push_back(S::From(operands.b[i]));
+  }
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kOperandCount; ++i) out[i] = S::Apply(kOp, a[i], b[i]);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  ReportBatch(state, kOperandCount);
+}
+
+template <typename S, Op kOp>
+void Latency(benchmark::State& state) {
+  std::vector<typename S::T> c;
+  for (Real6 r : MakeChainOperands(kOp)) c.push_back(S::From(r));
+  typename S::T x = S::From(MakeReal(false, 0x81 + BinadeFor(kOp), 0x2A5A5A5A5A));
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kOperandCount; ++i) {
+      if constexpr (IsUnary(kOp)) {
+        x = S::SetBinade(S::Apply(kOp, x, x), BinadeFor(kOp));
+      } else {
+        x = S::Apply(kOp, x, c[i]);
+      }
+    }
+    benchmark::DoNotOptimize(x);
+  }
+  ReportBatch(state, kOperandCount);
+}
+
+// --- MPFR: values live behind handles -------------------------------------
+
+constexpr mpfr_prec_t kMpfrPrecision = 40;
+
+class MpfrArray {
+ public:
+  explicit MpfrArray(const std::vector<Real6>& values) : v_(values.size()) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      mpfr_init2(&v_[i], kMpfrPrecision);
+      mpfr_set_d(&v_[i], ToDouble(values[i]), MPFR_RNDN);
+    }
+  }
+  ~MpfrArray() {
+    for (auto& x : v_) mpfr_clear(&x);
+  }
+  MpfrArray(const MpfrArray&) = delete;
+  MpfrArray& operator=(const MpfrArray&) = delete;
+  mpfr_ptr operator[](std::size_t i) { return &v_[i]; }
+
+ private:
+  std::vector<__mpfr_struct> v_;
+};
+
+void MpfrApply(Op op, mpfr_ptr out, mpfr_srcptr a, mpfr_srcptr b) {
+  switch (op) {
+    case Op::Add: mpfr_add(out, a, b, MPFR_RNDN); break;
+    case Op::Sub: mpfr_sub(out, a, b, MPFR_RNDN); break;
+    case Op::Mul: mpfr_mul(out, a, b, MPFR_RNDN); break;
+    case Op::Div: mpfr_div(out, a, b, MPFR_RNDN); break;
+    case Op::Sqr: mpfr_sqr(out, a, MPFR_RNDN); break;
+    case Op::Sqrt: mpfr_sqrt(out, a, MPFR_RNDN); break;
+  }
+}
+
+template <Op kOp>
+void MpfrThroughput(benchmark::State& state) {
+  const ThroughputOperands operands = MakeThroughputOperands(kOp);
+  MpfrArray a(operands.a), b(operands.b), out(operands.a);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kOperandCount; ++i) MpfrApply(kOp, out[i], a[i], b[i]);
+    benchmark::ClobberMemory();
+  }
+  ReportBatch(state, kOperandCount);
+}
+
+template <Op kOp>
+void MpfrLatency(benchmark::State& state) {
+  MpfrArray c(MakeChainOperands(kOp));
+  MpfrArray x(std::vector<Real6>{MakeReal(false, 0x81 + BinadeFor(kOp), 0x2A5A5A5A5A)});
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < kOperandCount; ++i) {
+      if constexpr (IsUnary(kOp)) {
+        MpfrApply(kOp, x[0], x[0], x[0]);
+        mpfr_set_exp(x[0], BinadeFor(kOp) + 1);  // MPFR's significand is in [1/2, 1)
+      } else {
+        MpfrApply(kOp, x[0], x[0], c[i]);
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  ReportBatch(state, kOperandCount);
+}
+
+// --- Registration: one line per subject and operation --------------------
+
+#define ZDORAN_ARITHMETIC(Subject, Throughput, Latency, ...)                 \
+  BENCHMARK(Throughput<__VA_ARGS__ Op::Add>)->Name("BM_" #Subject "_Add");   \
+  BENCHMARK(Throughput<__VA_ARGS__ Op::Sub>)->Name("BM_" #Subject "_Sub");   \
+  BENCHMARK(Throughput<__VA_ARGS__ Op::Mul>)->Name("BM_" #Subject "_Mul");   \
+  BENCHMARK(Throughput<__VA_ARGS__ Op::Div>)->Name("BM_" #Subject "_Div");   \
+  BENCHMARK(Throughput<__VA_ARGS__ Op::Sqr>)->Name("BM_" #Subject "_Sqr");   \
+  BENCHMARK(Throughput<__VA_ARGS__ Op::Sqrt>)->Name("BM_" #Subject "_Sqrt"); \
+  BENCHMARK(Latency<__VA_ARGS__ Op::Add>)->Name("BM_" #Subject "_Add_Latency");   \
+  BENCHMARK(Latency<__VA_ARGS__ Op::Sub>)->Name("BM_" #Subject "_Sub_Latency");   \
+  BENCHMARK(Latency<__VA_ARGS__ Op::Mul>)->Name("BM_" #Subject "_Mul_Latency");   \
+  BENCHMARK(Latency<__VA_ARGS__ Op::Div>)->Name("BM_" #Subject "_Div_Latency");   \
+  BENCHMARK(Latency<__VA_ARGS__ Op::Sqr>)->Name("BM_" #Subject "_Sqr_Latency");   \
+  BENCHMARK(Latency<__VA_ARGS__ Op::Sqrt>)->Name("BM_" #Subject "_Sqrt_Latency")
+
+ZDORAN_ARITHMETIC(Real6, Throughput, Latency, Real6Subject,);
+ZDORAN_ARITHMETIC(Double, Throughput, Latency, DoubleSubject,);
+ZDORAN_ARITHMETIC(Mpfr40, MpfrThroughput, MpfrLatency, );
+ZDORAN_ARITHMETIC(Boost40, Throughput, Latency, BoostSubject,);
+
+}  // namespace
+}  // namespace zdoran::bench

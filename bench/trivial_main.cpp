@@ -1,0 +1,2 @@
+// Starts and ends: the cost of a process that does nothing.
+int main() { return 0; }
