@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "numbers/real6_core.h"
+#include "numbers/real6.h"
 
 namespace zdoran {
 

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "numbers/real6_core.h"
+#include "numbers/real6.h"
 
 namespace zdoran {
 

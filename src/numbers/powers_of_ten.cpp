@@ -4,7 +4,6 @@
 #include <array>
 
 #include "numbers/real6.h"
-#include "numbers/real6_core.h"
 
 namespace zdoran {
 

@@ -9,77 +9,36 @@
 #include <cstdint>
 
 #include "flow/errors.h"
+#include "numbers/real6_core.h"
+#include "numbers/real6_errors.h"
+#include "numbers/real6_type.h"
 
 namespace zdoran {
 
-// Kept as a 16-bit and a 32-bit word so that a value lives in one register.
-struct __attribute__((packed)) Real6 {
-  std::uint16_t w0;   // byte 0 exponent, byte 1 fraction bits 0-7
-  std::uint32_t w12;  // bytes 2 to 5: fraction bits 8-38, sign in bit 31
-
-  static constexpr Real6 FromBytes(std::array<std::uint8_t, 6> b) {
-    return {static_cast<std::uint16_t>(b[0] | b[1] << 8),
-            static_cast<std::uint32_t>(b[2] | b[3] << 8 | b[4] << 16) |
-                static_cast<std::uint32_t>(b[5]) << 24};
-  }
-  constexpr std::array<std::uint8_t, 6> Bytes() const {
-    return {static_cast<std::uint8_t>(w0), static_cast<std::uint8_t>(w0 >> 8),
-            static_cast<std::uint8_t>(w12), static_cast<std::uint8_t>(w12 >> 8),
-            static_cast<std::uint8_t>(w12 >> 16), static_cast<std::uint8_t>(w12 >> 24)};
-  }
-  constexpr std::uint8_t Exponent() const { return static_cast<std::uint8_t>(w0); }
-  constexpr bool IsZero() const { return Exponent() == 0; }
-  constexpr bool Negative() const { return (w12 >> 31) != 0; }
-  // The 39-bit stored fraction.
-  constexpr std::uint64_t Fraction() const {
-    return (static_cast<std::uint64_t>(w12 & 0x7FFFFFFF) << 8) | (w0 >> 8);
-  }
-  friend constexpr bool operator==(Real6 a, Real6 b) { return a.w0 == b.w0 && a.w12 == b.w12; }
-};
-static_assert(sizeof(Real6) == 6);
-
-// The outcome of a checked operation.
-enum class RealFault : std::uint8_t { None, Overflow, ZeroDivisor, NegativeRoot };
-struct RealResult {
-  Real6 value;
-  RealFault fault;
-};
-
-// The checked core: faults are reported to the caller.
-RealResult CheckedAdd(Real6 a, Real6 b);
-RealResult CheckedSub(Real6 a, Real6 b);
-RealResult CheckedMul(Real6 a, Real6 b);
-RealResult CheckedDiv(Real6 a, Real6 b);
-RealResult CheckedSqr(Real6 a);
+// The checked core: faults are reported to the caller. Inline, so that a
+// Real6 stays in registers where the operations are used.
+inline RealResult CheckedAdd(Real6 a, Real6 b) { return real6_core::AddCore(a, b); }
+// a - b is a + b with the sign of b inverted; a zero b still leaves a as it is.
+inline RealResult CheckedSub(Real6 a, Real6 b) { return real6_core::AddCore(a, real6_core::FlipSign(b)); }
+inline RealResult CheckedMul(Real6 a, Real6 b) { return real6_core::MulCore(a, b); }
+inline RealResult CheckedDiv(Real6 a, Real6 b) { return real6_core::DivCore(a, b); }
+inline RealResult CheckedSqr(Real6 a) { return real6_core::MulCore(a, a); }
 RealResult CheckedSqrt(Real6 a);
 
 // The program's operations: a fault ends the program with run-time error
 // 205 (overflow), 200 (zero divisor) or 207 (negative root), reported at the
 // caller's site.
-Real6 RealAdd(Real6 a, Real6 b, ErrorSite site = ErrorSite::Here());
-Real6 RealSub(Real6 a, Real6 b, ErrorSite site = ErrorSite::Here());
-Real6 RealMul(Real6 a, Real6 b, ErrorSite site = ErrorSite::Here());
-Real6 RealDiv(Real6 a, Real6 b, ErrorSite site = ErrorSite::Here());
-Real6 RealSqr(Real6 a, ErrorSite site = ErrorSite::Here());
+inline Real6 RealAdd(Real6 a, Real6 b, ErrorSite site = ErrorSite::Here()) { return ValueOrStop(CheckedAdd(a, b), site); }
+inline Real6 RealSub(Real6 a, Real6 b, ErrorSite site = ErrorSite::Here()) { return ValueOrStop(CheckedSub(a, b), site); }
+inline Real6 RealMul(Real6 a, Real6 b, ErrorSite site = ErrorSite::Here()) { return ValueOrStop(CheckedMul(a, b), site); }
+inline Real6 RealDiv(Real6 a, Real6 b, ErrorSite site = ErrorSite::Here()) { return ValueOrStop(CheckedDiv(a, b), site); }
+inline Real6 RealSqr(Real6 a, ErrorSite site = ErrorSite::Here()) { return ValueOrStop(CheckedSqr(a), site); }
 Real6 RealSqrt(Real6 a, ErrorSite site = ErrorSite::Here());
 
 // Scaling by ten, shared by the number reader and the formatter; they never
-// end the program. `ok` is false on an overflow or a failure.
-struct ScaleResult {
-  Real6 value;
-  bool ok;
-};
+// end the program.
 ScaleResult MultiplyByTen(Real6 x);
 ScaleResult ScaleByPowerOfTen(Real6 x, int n);
-
-// The stored constants.
-inline constexpr Real6 kPi = Real6::FromBytes({0x82, 0x21, 0xA2, 0xDA, 0x0F, 0x49});
-inline constexpr Real6 kTwoPi = Real6::FromBytes({0x83, 0x21, 0xA2, 0xDA, 0x0F, 0x49});
-inline constexpr Real6 kTwo = Real6::FromBytes({0x82, 0x00, 0x00, 0x00, 0x00, 0x00});
-inline constexpr Real6 kThree = Real6::FromBytes({0x82, 0x00, 0x00, 0x00, 0x00, 0x40});
-inline constexpr Real6 kSix = Real6::FromBytes({0x83, 0x00, 0x00, 0x00, 0x00, 0x40});
-inline constexpr Real6 kOneEighty = Real6::FromBytes({0x88, 0x00, 0x00, 0x00, 0x00, 0x34});
-inline constexpr Real6 kZero = Real6::FromBytes({0, 0, 0, 0, 0, 0});
 
 // Entry i holds the Real6 nearest to 10^(4i).
 extern const std::array<Real6, 10> PowersOfTenTable;

@@ -10,7 +10,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "numbers/real6.h"
+#include "numbers/real6_type.h"
 
 namespace zdoran::real6_core {
 
@@ -67,21 +67,26 @@ constexpr RealResult AddCore(Real6 a, Real6 b) {
   if (d >= 41) return {large, RealFault::None};
   const std::uint64_t wl = Working(large);
   const std::uint64_t ws = Working(small) >> d;
+  // Equal signs add; different signs subtract the smaller W from the larger
+  // and take the sign of the larger. Written as selections, not branches.
+  const bool same = large.Negative() == small.Negative();
+  const bool small_wins = !same && ws > wl;
+  std::uint64_t w = same ? wl + ws : (small_wins ? ws - wl : wl - ws);
+  if (w == 0) return {kZero, RealFault::None};
+  const bool negative = small_wins ? small.Negative() : large.Negative();
   int e = large.Exponent();
-  if (large.Negative() == small.Negative()) {
-    std::uint64_t w = wl + ws;
-    if (w >= kCarryOut) {
-      w >>= 1;
-      if (++e >= 256) return {kZero, RealFault::Overflow};
-    }
-    return RoundAndPack(large.Negative(), e, w);
+  // A sum that reached 2^48 goes one bit right, its lowest bit dropped; a
+  // difference goes left until bit 47 is set, zero if the exponent reaches 0.
+  const int shift = std::countl_zero(w) - 16;
+  if (shift < 0) {
+    w >>= 1;
+    ++e;
+  } else {
+    w <<= shift;
+    e -= shift;
+    if (e <= 0) return {kZero, RealFault::None};
   }
-  if (wl == ws) return {kZero, RealFault::None};
-  const bool negative = wl > ws ? large.Negative() : small.Negative();
-  std::uint64_t w = wl > ws ? wl - ws : ws - wl;
-  const int shift = std::countl_zero(w) - 16;  // brings the top 1 to bit 47
-  if (e - shift <= 0) return {kZero, RealFault::None};
-  return RoundAndPack(negative, e - shift, w << shift);
+  return RoundAndPack(negative, e, w);
 }
 
 // The top 48 bits of the 80-bit product of two 40-bit significands, from

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "flow/errors.h"
-#include "numbers/real6.h"
+#include "numbers/real6_type.h"
 
 namespace zdoran {
 

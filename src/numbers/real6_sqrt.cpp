@@ -1,8 +1,6 @@
 // The square root, by Newton's iteration on the format's own division and
 // addition, so that its result is the same bits everywhere.
 #include "numbers/real6.h"
-#include "numbers/real6_core.h"
-#include "numbers/real6_errors.h"
 
 namespace zdoran {
 
