@@ -1,0 +1,242 @@
+// The window's keyboard: desktop events to PC key codes, the window's own
+// chords, and text (typed or pasted) to code page 437 keys.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/window/key_map.h"
+#include "app/window/layout.h"
+
+namespace zdoran::window {
+
+// Readable failure messages.
+void PrintTo(const HostKey& key, std::ostream* out) {
+  static const char* const kinds[] = {"code", "extended", "break"};
+  *out << kinds[static_cast<int>(key.kind)] << " " << static_cast<int>(key.value);
+}
+void PrintTo(const Rect& r, std::ostream* out) { *out << r.w << "x" << r.h << " at " << r.x << "," << r.y; }
+
+namespace {
+
+using Keys = std::vector<HostKey>;
+
+HostKey C(std::uint8_t code) { return HostKey::Code(code); }
+HostKey X(std::uint8_t scan) { return HostKey::Extended(scan); }
+
+SDL_Event KeyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = sym;
+  event.key.keysym.mod = mod;
+  return event;
+}
+
+SDL_Event Letter(char letter, Uint16 mod = KMOD_NONE) {
+  return KeyDown(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (letter - 'a')), letter, mod);
+}
+
+SDL_Event Digit(char digit, Uint16 mod = KMOD_NONE) {
+  const int index = digit == '0' ? 9 : digit - '1';
+  return KeyDown(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + index), digit, mod);
+}
+
+SDL_Event Text(const std::string& utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  utf8.copy(event.text.text, sizeof event.text.text - 1);
+  return event;
+}
+
+struct SingleKeyCase {
+  const char* name;
+  SDL_Event event;
+  Keys keys;
+  DesktopAction action;
+};
+
+TEST(KeyMapper, SingleKeyDowns) {
+  const SingleKeyCase cases[] = {
+      {"Enter", KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN), {C(13)}, DesktopAction::None},
+      {"keypad Enter", KeyDown(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), {C(13)}, DesktopAction::None},
+      {"Ctrl+Enter", KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL), {C(13)}, DesktopAction::None},
+      {"Escape", KeyDown(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), {C(27)}, DesktopAction::None},
+      {"Backspace", KeyDown(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), {C(8)}, DesktopAction::None},
+      {"Tab", KeyDown(SDL_SCANCODE_TAB, SDLK_TAB), {C(9)}, DesktopAction::None},
+      {"Ctrl+A", Letter('a', KMOD_LCTRL), {C(1)}, DesktopAction::None},
+      {"Ctrl+C is a plain key", Letter('c', KMOD_RCTRL), {C(3)}, DesktopAction::None},
+      {"Ctrl+S", Letter('s', KMOD_LCTRL), {C(19)}, DesktopAction::None},
+      {"Ctrl+Shift+Z", Letter('z', KMOD_LCTRL | KMOD_LSHIFT), {C(26)}, DesktopAction::None},
+      {"Up", KeyDown(SDL_SCANCODE_UP, SDLK_UP), {X(72)}, DesktopAction::None},
+      {"Down", KeyDown(SDL_SCANCODE_DOWN, SDLK_DOWN), {X(80)}, DesktopAction::None},
+      {"Left", KeyDown(SDL_SCANCODE_LEFT, SDLK_LEFT), {X(75)}, DesktopAction::None},
+      {"Right", KeyDown(SDL_SCANCODE_RIGHT, SDLK_RIGHT), {X(77)}, DesktopAction::None},
+      {"Home", KeyDown(SDL_SCANCODE_HOME, SDLK_HOME), {X(71)}, DesktopAction::None},
+      {"End", KeyDown(SDL_SCANCODE_END, SDLK_END), {X(79)}, DesktopAction::None},
+      {"PgUp", KeyDown(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), {X(73)}, DesktopAction::None},
+      {"PgDn", KeyDown(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), {X(81)}, DesktopAction::None},
+      {"Ins", KeyDown(SDL_SCANCODE_INSERT, SDLK_INSERT), {X(82)}, DesktopAction::None},
+      {"Del", KeyDown(SDL_SCANCODE_DELETE, SDLK_DELETE), {X(83)}, DesktopAction::None},
+      {"F1", KeyDown(SDL_SCANCODE_F1, SDLK_F1), {X(59)}, DesktopAction::None},
+      {"F10", KeyDown(SDL_SCANCODE_F10, SDLK_F10), {X(68)}, DesktopAction::None},
+      {"keypad 8 without Num Lock", KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8), {X(72)}, DesktopAction::None},
+      {"keypad . without Num Lock", KeyDown(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), {X(83)}, DesktopAction::None},
+      {"keypad 8 with Num Lock types", KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), {}, DesktopAction::None},
+      {"Alt+N", Letter('n', KMOD_LALT), {X(0x31)}, DesktopAction::None},
+      {"Alt+M", Letter('m', KMOD_LALT), {X(0x32)}, DesktopAction::None},
+      {"Alt+Q", Letter('q', KMOD_LALT), {X(0x10)}, DesktopAction::None},
+      {"Alt+A", Letter('a', KMOD_LALT), {X(0x1E)}, DesktopAction::None},
+      {"Alt+Z", Letter('z', KMOD_LALT), {X(0x2C)}, DesktopAction::None},
+      {"Alt+1", Digit('1', KMOD_LALT), {X(0x78)}, DesktopAction::None},
+      {"Alt+9", Digit('9', KMOD_LALT), {X(0x80)}, DesktopAction::None},
+      {"Alt+0", Digit('0', KMOD_LALT), {X(0x81)}, DesktopAction::None},
+      {"Ctrl+Pause", KeyDown(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL), {HostKey::Break()}, DesktopAction::None},
+      {"Ctrl+Scroll Lock", KeyDown(SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL), {HostKey::Break()},
+       DesktopAction::None},
+      {"Pause alone", KeyDown(SDL_SCANCODE_PAUSE, SDLK_PAUSE), {}, DesktopAction::None},
+      {"a letter types through text", Letter('a'), {}, DesktopAction::None},
+      {"Alt+Enter", KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), {}, DesktopAction::ToggleFullscreen},
+      {"F11", KeyDown(SDL_SCANCODE_F11, SDLK_F11), {}, DesktopAction::ToggleFullscreen},
+      {"F12", KeyDown(SDL_SCANCODE_F12, SDLK_F12), {}, DesktopAction::SavePicture},
+      {"Ctrl+V", Letter('v', KMOD_LCTRL), {}, DesktopAction::Paste},
+      {"Shift+Insert", KeyDown(SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_LSHIFT), {}, DesktopAction::Paste},
+  };
+  for (const SingleKeyCase& c : cases) {
+    KeyMapper mapper;
+    const MappedKeys mapped = mapper.Map(c.event);
+    EXPECT_EQ(mapped.keys, c.keys) << c.name;
+    EXPECT_EQ(mapped.action, c.action) << c.name;
+  }
+}
+
+TEST(KeyMapper, CtrlChordsFollowTheLayoutsLetter) {
+  // On a French layout the key at the position of Q says A.
+  KeyMapper mapper;
+  EXPECT_EQ(mapper.Map(KeyDown(SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL)).keys, Keys{C(1)});
+  // A layout without Latin letters falls back to the key's position.
+  EXPECT_EQ(mapper.Map(KeyDown(SDL_SCANCODE_S, 0x44B, KMOD_LCTRL)).keys, Keys{C(19)});
+}
+
+// A key press as the desktop delivers it: the key-down and then its text.
+struct PressCase {
+  const char* name;
+  std::vector<SDL_Event> events;
+  Keys keys;
+};
+
+TEST(KeyMapper, KeyPressesWithTheirText) {
+  const PressCase cases[] = {
+      {"a plain letter", {Letter('a'), Text("a")}, {C('a')}},
+      {"a capital", {Letter('a', KMOD_LSHIFT), Text("A")}, {C('A')}},
+      {"a digit", {Digit('2'), Text("2")}, {C('2')}},
+      {"space", {KeyDown(SDL_SCANCODE_SPACE, SDLK_SPACE), Text(" ")}, {C(' ')}},
+      {"Alt+N gives no letter", {Letter('n', KMOD_LALT), Text("n")}, {X(0x31)}},
+      {"Ctrl+1 gives nothing", {Digit('1', KMOD_LCTRL), Text("1")}, {}},
+      {"Ctrl+V pastes no letter", {Letter('v', KMOD_LCTRL), Text("v")}, {}},
+      {"AltGr as right Alt types", {Letter('v', KMOD_RALT), Text("@")}, {C('@')}},
+      {"AltGr as Ctrl and Alt types", {Letter('q', KMOD_LCTRL | KMOD_LALT), Text("\\")}, {C('\\')}},
+      {"AltGr as the mode key types", {Letter('x', KMOD_MODE), Text("#")}, {C('#')}},
+      {"a chord swallows only its own text",
+       {Letter('n', KMOD_LALT), Text("n"), Letter('x'), Text("x")},
+       {X(0x31), C('x')}},
+      {"a chord without text leaves the next text alone",
+       {Letter('a', KMOD_LCTRL), Letter('b'), Text("b")},
+       {C(1), C('b')}},
+      {"held key repeats",
+       {Letter('k'), Text("k"), Letter('k'), Text("k"), KeyDown(SDL_SCANCODE_LEFT, SDLK_LEFT),
+        KeyDown(SDL_SCANCODE_LEFT, SDLK_LEFT)},
+       {C('k'), C('k'), X(75), X(75)}},
+      {"accented letters", {Text("ö"), Text("á"), Text("é")}, {C(0x94), C(0xA0), C(0x82)}},
+      {"letters the code page lacks", {Text("ő"), Text("ű"), Text("€")}, {}},
+  };
+  for (const PressCase& c : cases) {
+    KeyMapper mapper;
+    Keys keys;
+    for (const SDL_Event& event : c.events) {
+      const MappedKeys mapped = mapper.Map(event);
+      keys.insert(keys.end(), mapped.keys.begin(), mapped.keys.end());
+    }
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
+}
+
+TEST(KeyMapper, IgnoresOtherEvents) {
+  KeyMapper mapper;
+  SDL_Event up = Letter('a');
+  up.type = SDL_KEYUP;
+  EXPECT_TRUE(mapper.Map(up).keys.empty());
+  SDL_Event editing{};
+  editing.type = SDL_TEXTEDITING;
+  EXPECT_TRUE(mapper.Map(editing).keys.empty());
+}
+
+TEST(TextToKeys, PastedMeasurements) {
+  const struct {
+    const char* text;
+    Keys keys;
+  } cases[] = {
+      {"1.5\r\n2\n3\r", {C('1'), C('.'), C('5'), C(13), C('2'), C(13), C('3'), C(13)}},
+      {"\r\n\r\n", {C(13), C(13)}},
+      {"a\tb", {C('a'), C(9), C('b')}},
+      {"\x01x\x1b\x7f", {C('x')}},
+      {"Gömb", {C('G'), C(0x94), C('m'), C('b')}},
+      {"2·π", {C('2'), C(0xFA), C(0xE3)}},
+      {"☺→", {}},  // pictures of control codes would arrive as control keys
+      {"1\xff" "2", {C('1'), C('2')}},
+      {"r=∞ ő", {C('r'), C('='), C(0xEC), C(' ')}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToKeys(c.text), c.keys) << c.text;
+}
+
+TEST(WindowLayout, DefaultScaleFitsThreeQuartersOfTheDesktop) {
+  const struct {
+    int w, h, scale;
+  } cases[] = {
+      {1280, 1024, 1}, {1920, 1080, 1}, {1920, 1440, 2}, {2560, 1440, 2},
+      {3840, 2160, 3}, {5120, 2880, 4}, {800, 600, 1},   {320, 200, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DefaultWindowScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+TEST(WindowLayout, PictureIsScaledByWholeNumbersAndCentred) {
+  const struct {
+    int out_w, out_h, pic_w, pic_h;
+    Rect rect;
+  } cases[] = {
+      {640, 480, 640, 480, {0, 0, 640, 480}},
+      {1280, 960, 640, 480, {0, 0, 1280, 960}},
+      {1500, 1100, 640, 480, {110, 70, 1280, 960}},
+      {1920, 1080, 640, 480, {320, 60, 1280, 960}},
+      {1280, 960, 640, 400, {0, 80, 1280, 800}},
+      {640, 480, 640, 400, {0, 40, 640, 400}},
+      {320, 240, 640, 480, {0, 0, 320, 240}},
+      {700, 240, 640, 480, {190, 0, 320, 240}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FitPicture(c.out_w, c.out_h, c.pic_w, c.pic_h), c.rect) << c.out_w << "x" << c.out_h;
+}
+
+TEST(WindowLayout, EveryOutputSizeGetsAWholeScaleInside) {
+  for (int w = 640; w <= 2600; w += 37) {
+    for (int h = 400; h <= 2000; h += 29) {
+      for (const int pic_h : {480, 400}) {
+        const Rect r = FitPicture(w, h, 640, pic_h);
+        if (h < pic_h) continue;
+        ASSERT_EQ(r.w % 640, 0);
+        ASSERT_EQ(r.h, r.w / 640 * pic_h);
+        ASSERT_TRUE(r.w + 640 > w || r.h + pic_h > h) << "a larger scale fits " << w << "x" << h;
+        ASSERT_LE(r.x + r.w, w);
+        ASSERT_LE(r.y + r.h, h);
+        ASSERT_LE(std::abs(2 * r.x + r.w - w), 1);
+        ASSERT_LE(std::abs(2 * r.y + r.h - h), 1);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zdoran::window
