@@ -274,6 +274,11 @@ TEST(HeadlessRunner, InterruptEndsWith255) {
   EXPECT_EQ(LastLine(ReadFile(scratch / "trace")), "Exit(255)");
 }
 
+// A real divide fault, which the undefined-behaviour checker must let through.
+__attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int Divide(int dividend, int divisor) {
+  return dividend / divisor;
+}
+
 TEST(PlatformHooks, DivideFaultIsRunTimeError200) {
   int pipe_fds[2];
   ASSERT_EQ(::pipe(pipe_fds), 0);
@@ -281,9 +286,8 @@ TEST(PlatformHooks, DivideFaultIsRunTimeError200) {
   if (pid == 0) {
     ::dup2(pipe_fds[1], 1);
     InstallPlatformHooks();
-    volatile int dividend = 7;
     volatile int zero = 0;
-    volatile int quotient = dividend / zero;
+    volatile int quotient = Divide(7, zero);
     (void)quotient;
     ::_exit(1);
   }
