@@ -48,5 +48,15 @@ bench:
 	./$(BUILD)/bench/zdoran-bench $(BENCH_FLAGS) --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
 	python3 bench/report.py $(BUILD)/bench.json bench/README.md
 
+# Every fuzz target for FUZZ_SECONDS (all at once); fails on any finding.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@fuzz/run.sh $(FUZZ_SECONDS)
+
+# Thousands of random sessions through zdoran-headless, their endings tallied.
+SOAK_RUNS ?= 5000
+soak: build
+	@python3 scripts/soak.py --runner $(BUILD)/zdoran-headless --runs $(SOAK_RUNS)
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

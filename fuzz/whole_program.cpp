@@ -1,0 +1,125 @@
+// The whole program in-process on arbitrary keys through the headless host:
+// every run ends in one of the program's own statuses, its trace's last line
+// is Exit with that status, and standard output holds the run-time error
+// report exactly when the status is a run-time error; or the run waits for a
+// key, having written nothing to standard output and no Exit.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/common/headless_host.h"
+#include "device/machine.h"
+#include "device/trace.h"
+#include "flow/driver.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using namespace zdoran;
+using namespace zdoran::fuzz;
+
+int captured_stdout = -1;
+
+// Standard output goes to a memory file, emptied before each run.
+void CaptureStandardOutput() {
+  std::fflush(stdout);
+  captured_stdout = memfd_create("zdoran-stdout", 0);
+  FUZZ_CHECK(captured_stdout >= 0, "no memory file for standard output");
+  FUZZ_CHECK(dup2(captured_stdout, STDOUT_FILENO) == STDOUT_FILENO, "standard output not redirected");
+}
+
+std::string TakeStandardOutput() {
+  std::fflush(stdout);
+  std::string out;
+  char buffer[256];
+  ssize_t n;
+  std::size_t at = 0;
+  while ((n = pread(STDOUT_FILENO, buffer, sizeof buffer, static_cast<off_t>(at))) > 0) {
+    out.append(buffer, static_cast<std::size_t>(n));
+    at += static_cast<std::size_t>(n);
+  }
+  FUZZ_CHECK(ftruncate(STDOUT_FILENO, 0) == 0 && lseek(STDOUT_FILENO, 0, SEEK_SET) == 0,
+             "standard output not emptied");
+  return out;
+}
+
+// Keys as in the other targets, and 0x00 0xFF N: the keys after it arrive N
+// times 100 ms later than those before.
+std::vector<ScriptKey> ScriptFromBytes(const std::uint8_t* data, std::size_t size) {
+  std::vector<ScriptKey> keys;
+  std::uint32_t now = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] != 0) {
+      keys.push_back({ScriptKey::Kind::Code, data[i], now});
+      continue;
+    }
+    if (i + 1 >= size) break;
+    const std::uint8_t next = data[++i];
+    if (next == 0) {
+      keys.push_back({ScriptKey::Kind::Break, 0, now});
+    } else if (next == 0xFF) {
+      if (i + 1 < size) now += 100u * data[++i];
+    } else {
+      keys.push_back({ScriptKey::Kind::Extended, next, now});
+    }
+  }
+  return keys;
+}
+
+bool IsProgramStatus(int status) {
+  for (int allowed : {0, 1, 106, 200, 205, 207, 255})
+    if (status == allowed) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  CaptureStandardOutput();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  HeadlessOptions options;
+  options.graphics = (data[0] & 3) != 3;
+  HeadlessHost host(ScriptFromBytes(data + 1, size - 1), options);
+
+  std::string last_line;
+  std::size_t exit_lines = 0;
+  CallTrace trace([&](std::string_view line) {
+    last_line = line;
+    if (line.rfind("Exit(", 0) == 0) ++exit_lines;
+  });
+  auto machine = std::make_unique<Machine>(host, &trace);
+
+  int status = -1;
+  try {
+    status = RunProgram(*machine);
+  } catch (const KeysUsedUp&) {
+    trace.Flush();
+    BindMachine(nullptr);
+  }
+  const std::string out = TakeStandardOutput();
+
+  if (status < 0) {
+    FUZZ_CHECK(exit_lines == 0, "a run that waits for a key traced an Exit");
+    FUZZ_CHECK(out.empty(), "a run that waits for a key wrote \"" + out + "\"");
+    return 0;
+  }
+  FUZZ_CHECK(IsProgramStatus(status), "the program ended with status " + std::to_string(status));
+  FUZZ_CHECK(exit_lines == 1 && last_line == "Exit(" + std::to_string(status) + ")",
+             "the trace ends with \"" + last_line + "\", the status is " + std::to_string(status));
+  const bool run_time_error = status == 106 || status == 200 || status == 205 || status == 207;
+  if (run_time_error)
+    FUZZ_CHECK(IsReportFor(out, status), "status " + std::to_string(status) + " with \"" + out + "\" on standard output");
+  else
+    FUZZ_CHECK(out.empty(), "status " + std::to_string(status) + " with \"" + out + "\" on standard output");
+  return 0;
+}
