@@ -4,6 +4,7 @@
 'use strict';
 
 const ZDoranPage = (() => {
+  const room = document.getElementById('room');
   const screenBox = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
   const context = canvas.getContext('2d', { alpha: false });
@@ -49,15 +50,17 @@ const ZDoranPage = (() => {
 
   // The picture at the largest whole multiple of its pixels that fits, in
   // device pixels, inside a 4:3 box: graphics fill the box, the 640x400
-  // text screen stands in its middle with the same pixel size.
+  // text screen stands in its middle with the same pixel size. The notes
+  // stand beside the box when the window is wide enough, below it otherwise.
+  const kNotesWidth = 336;
   function layout() {
     const ratio = window.devicePixelRatio || 1;
-    const room = document.getElementById('room');
-    const widthRoom = Math.max(1, room.clientWidth) * ratio;
-    const heightRoom = Math.max(1, window.innerHeight - room.getBoundingClientRect().top - 8) * ratio;
+    const wide = window.innerWidth >= 640 + kNotesWidth + 16;
+    const widthRoom = (window.innerWidth - 16 - (wide ? kNotesWidth : 0)) * ratio;
+    const heightRoom = (window.innerHeight - 16) * ratio;
     const scale = Math.max(1, Math.floor(Math.min(widthRoom / 640, heightRoom / 480)));
     const cssPixel = scale / ratio;
-    screenBox.style.width = `${640 * cssPixel}px`;
+    room.style.width = screenBox.style.width = `${640 * cssPixel}px`;
     screenBox.style.height = `${480 * cssPixel}px`;
     canvas.style.width = `${canvas.width * cssPixel}px`;
     canvas.style.height = `${canvas.height * cssPixel}px`;

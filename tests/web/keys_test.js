@@ -1,0 +1,90 @@
+// The page's key mapping, event by event: what reaches the program and
+// which browser shortcuts stay the browser's.
+'use strict';
+
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('path');
+const keys = require(path.join(process.argv[2] || path.join(__dirname, '../../src/app/web'), 'keys.js'));
+
+const { CODE, EXTENDED, BREAK } = keys;
+
+function keydown(key, extra = {}) {
+  const { code = '', ctrl = false, alt = false, shift = false, meta = false, altGraph = false } = extra;
+  return {
+    key, code, ctrlKey: ctrl, altKey: alt, shiftKey: shift, metaKey: meta, isComposing: false,
+    getModifierState: (name) => name === 'AltGraph' && altGraph,
+  };
+}
+const map = (key, extra) => keys.mapKeyDown(keydown(key, extra));
+const taken = (words) => ({ words, preventDefault: true });
+const untouched = { words: [], preventDefault: false };
+
+test('printable characters are their Unicode code points, whatever the layout types', () => {
+  assert.deepEqual(map('2', { code: 'Digit2' }), taken([0x32]));
+  assert.deepEqual(map(',', { code: 'Comma' }), taken([0x2C]));
+  assert.deepEqual(map(' ', { code: 'Space' }), taken([0x20]));
+  assert.deepEqual(map('Z', { code: 'KeyY', shift: true }), taken([0x5A]));
+  assert.deepEqual(map('ö', { code: 'Digit0' }), taken([0xF6]));
+  assert.deepEqual(map('ő', { code: 'BracketLeft' }), taken([0x151]));
+  // AltGr, either as its own modifier or as Ctrl and Alt together, types.
+  assert.deepEqual(map('@', { code: 'KeyV', altGraph: true, ctrl: true, alt: true }), taken([0x40]));
+  assert.deepEqual(map('\\', { code: 'KeyQ', ctrl: true, alt: true }), taken([0x5C]));
+});
+
+test('editing keys are their codes, navigation and function keys extended', () => {
+  assert.deepEqual(map('Enter', { code: 'NumpadEnter' }), taken([CODE | 13]));
+  assert.deepEqual(map('Escape'), taken([CODE | 27]));
+  assert.deepEqual(map('Backspace'), taken([CODE | 8]));
+  assert.deepEqual(map('Tab'), taken([CODE | 9]));
+  const extended = { ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
+                     PageUp: 73, PageDown: 81, Insert: 82, Delete: 83, F1: 59, F4: 62, F6: 64, F10: 68 };
+  for (const [key, scan] of Object.entries(extended))
+    assert.deepEqual(map(key), taken([EXTENDED | scan]), key);
+  assert.deepEqual(map('ArrowUp', { shift: true }), taken([EXTENDED | 72]));
+});
+
+test('Ctrl+letter is 1 to 26; only the line editor\'s chords are kept from the browser', () => {
+  assert.deepEqual(map('a', { code: 'KeyA', ctrl: true }), taken([CODE | 1]));
+  assert.deepEqual(map('S', { code: 'KeyS', ctrl: true, shift: true }), taken([CODE | 19]));
+  assert.deepEqual(map('d', { code: 'KeyD', ctrl: true }), taken([CODE | 4]));
+  assert.deepEqual(map('f', { code: 'KeyF', ctrl: true }), taken([CODE | 6]));
+  assert.deepEqual(map('c', { code: 'KeyC', ctrl: true }), { words: [CODE | 3], preventDefault: false });
+  assert.deepEqual(map('r', { code: 'KeyR', ctrl: true }), { words: [CODE | 18], preventDefault: false });
+  // Ctrl+V is the browser's paste, typed through the paste event.
+  assert.deepEqual(map('v', { code: 'KeyV', ctrl: true }), untouched);
+  assert.deepEqual(map('Tab', { code: 'Tab', ctrl: true }), untouched);
+  assert.deepEqual(map('PageDown', { ctrl: true }), untouched);
+});
+
+test('Alt+letter and Alt+digit send the scan code of the key', () => {
+  assert.deepEqual(map('n', { code: 'KeyN', alt: true }), taken([EXTENDED | 0x31]));
+  assert.deepEqual(map('m', { code: 'KeyM', alt: true }), taken([EXTENDED | 0x32]));
+  assert.deepEqual(map('q', { code: 'KeyQ', alt: true }), taken([EXTENDED | 0x10]));
+  assert.deepEqual(map('a', { code: 'KeyA', alt: true }), taken([EXTENDED | 0x1E]));
+  assert.deepEqual(map('z', { code: 'KeyY', alt: true }), taken([EXTENDED | 0x2C]));
+  assert.deepEqual(map('1', { code: 'Digit1', alt: true }), taken([EXTENDED | 0x78]));
+  assert.deepEqual(map('9', { code: 'Digit9', alt: true }), taken([EXTENDED | 0x80]));
+  assert.deepEqual(map('0', { code: 'Digit0', alt: true }), taken([EXTENDED | 0x81]));
+  // A layout that gives no letter under Alt: the physical key counts.
+  assert.deepEqual(map('µ', { code: 'KeyM', alt: true }), taken([EXTENDED | 0x32]));
+  // History and menus stay the browser's.
+  assert.deepEqual(map('ArrowLeft', { alt: true }), untouched);
+  assert.deepEqual(map('Home', { alt: true }), untouched);
+});
+
+test('Ctrl+Pause is the break key; the browser keeps its own keys', () => {
+  assert.deepEqual(map('Pause', { code: 'Pause', ctrl: true }), taken([BREAK]));
+  assert.deepEqual(map('Cancel', { code: 'Pause', ctrl: true }), taken([BREAK]));
+  assert.deepEqual(map('Pause', { code: 'Pause' }), untouched);
+  for (const key of ['F5', 'F11', 'F12', 'Shift', 'Control', 'Alt', 'AltGraph', 'Dead', 'Unidentified', 'CapsLock'])
+    assert.deepEqual(map(key), untouched, key);
+  assert.deepEqual(map('r', { code: 'KeyR', meta: true }), untouched);
+  assert.deepEqual(keys.mapKeyDown({ ...keydown('a'), isComposing: true }), untouched);
+});
+
+test('pasted text is typed: line breaks as Enter, tabs as Tab, other controls dropped', () => {
+  assert.deepEqual(keys.textToWords('1,5\r\n2\n3\r\t\u0007ö'),
+                   [0x31, 0x2C, 0x35, CODE | 13, 0x32, CODE | 13, 0x33, CODE | 13, CODE | 9, 0xF6]);
+  assert.deepEqual(keys.textToWords(''), []);
+});

@@ -1,0 +1,72 @@
+// The browser-free half of the web host: key words, canvas byte order and
+// the run-time error line as page text.
+#include "app/web/page_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zdoran::web {
+namespace {
+
+// Records what reaches the keyboard buffer: "k41", "x48", "break".
+class RecordingInbox final : public KeyInbox {
+ public:
+  void PushKey(std::uint8_t code) override { keys.push_back("k" + Hex(code)); }
+  void PushExtended(std::uint8_t scan) override { keys.push_back("x" + Hex(scan)); }
+  void PushBreak() override { keys.push_back("break"); }
+  std::vector<std::string> keys;
+
+ private:
+  static std::string Hex(std::uint8_t v) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[v >> 4], kDigits[v & 15]};
+  }
+};
+
+std::vector<std::string> Deliver(std::initializer_list<std::uint32_t> words) {
+  RecordingInbox inbox;
+  for (const std::uint32_t word : words) DeliverKeyWord(word, inbox);
+  return inbox.keys;
+}
+
+TEST(PageKeyWords, TypedCharactersBecomeTheirCodePage437Bytes) {
+  EXPECT_EQ(Deliver({U'2', U',', U' ', U'~'}), (std::vector<std::string>{"k32", "k2C", "k20", "k7E"}));
+  // The Hungarian letters the code page has, and the middle dot.
+  EXPECT_EQ(Deliver({U'ö', U'á', U'é', U'Ö', U'ü', U'·'}),
+            (std::vector<std::string>{"k94", "kA0", "k82", "k99", "k81", "kFA"}));
+  // ő and ű and the euro sign have no byte: no key at all.
+  EXPECT_EQ(Deliver({U'ő', U'ű', U'€', 0x10FFFF}), std::vector<std::string>{});
+  // Control characters never come as text.
+  EXPECT_EQ(Deliver({U'\r', U'\t', 0x1B}), std::vector<std::string>{});
+}
+
+TEST(PageKeyWords, CodesExtendedKeysAndBreak) {
+  EXPECT_EQ(Deliver({kWordCode | 13, kWordCode | 1, kWordCode | 27, kWordExtended | 72,
+                     kWordExtended | 0x32, kWordBreak}),
+            (std::vector<std::string>{"k0D", "k01", "k1B", "x48", "x32", "break"}));
+  // Values that no key has, and unknown kinds, are dropped.
+  EXPECT_EQ(Deliver({kWordCode | 0x100, kWordExtended | 0x1FF, 0x04000041u, 0xFF000000u}),
+            std::vector<std::string>{});
+}
+
+TEST(PageCanvas, PixelsBecomeRedGreenBlueAlphaBytes) {
+  std::vector<std::uint32_t> pixels = {0xFFAA0000u, 0xFF555555u, 0xFF0000AAu, 0xFF12345Eu};
+  ToCanvasByteOrder(pixels.data(), static_cast<int>(pixels.size()));
+  unsigned char bytes[16];
+  std::memcpy(bytes, pixels.data(), sizeof bytes);
+  const unsigned char expected[16] = {0xAA, 0x00, 0x00, 0xFF, 0x55, 0x55, 0x55, 0xFF,
+                                      0x00, 0x00, 0xAA, 0xFF, 0x12, 0x34, 0x5E, 0xFF};
+  EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof bytes));
+}
+
+TEST(PageOutput, TheErrorLineShowsWithoutItsCarriageReturn) {
+  EXPECT_EQ(StandardOutputAsText("Runtime error 106 at 0000:0049!\r\n"), u"Runtime error 106 at 0000:0049!\n");
+  EXPECT_EQ(StandardOutputAsText("\x94\xAE\xC4\x18"), u"ö«─↑");
+  EXPECT_EQ(StandardOutputAsText(std::string_view("a\0b", 3)), u"a b");
+}
+
+}  // namespace
+}  // namespace zdoran::web
