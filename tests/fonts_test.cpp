@@ -67,9 +67,14 @@ TEST(StrokedFont, TablesDescribeEveryPrintableCharacter) {
 // The converter, run on small fonts written here.
 class Converter : public testing::Test {
  protected:
-  std::string dir_ = std::string(ZDORAN_BINARY_DIR) + "/fonts_test_work";
+  std::string dir_;
 
-  void SetUp() override { std::filesystem::create_directories(dir_); }
+  // A folder per test: ctest runs the tests side by side.
+  void SetUp() override {
+    dir_ = std::string(ZDORAN_BINARY_DIR) + "/fonts_test_work/" +
+           testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(dir_);
+  }
 
   // A PSF1 font of 256 glyphs of `height` rows whose glyph i has every row
   // equal to i, with a Unicode table giving glyph i the characters in

@@ -95,7 +95,12 @@ void ShowFarewell() {
 }
 
 int RunProgram(Machine& machine) {
-  BindMachine(&machine);
+  // Binds the machine for this run only, also when a host's own exception
+  // (the headless runner's "keys used up") passes through.
+  struct Binding {
+    explicit Binding(Machine& m) { BindMachine(&m); }
+    ~Binding() { BindMachine(nullptr); }
+  } binding(machine);
   ResetProgramState();
   int status = 0;
   try {
@@ -112,7 +117,6 @@ int RunProgram(Machine& machine) {
     machine.trace->Line("Exit(" + std::to_string(status) + ")");
     machine.trace->Flush();
   }
-  BindMachine(nullptr);
   return status;
 }
 
