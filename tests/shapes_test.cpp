@@ -58,6 +58,9 @@ struct ShownCase {
   std::vector<std::string> shown;  // trace lines that must all appear
 };
 
+// Shown by name in test listings, not as a dump of its bytes.
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+
 class ShownValues : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(ShownValues, DrawsEveryValueAtItsPlace) {
@@ -144,6 +147,8 @@ struct StopCase {
   std::string last_drawn;   // the screen's last drawing before the end
   std::string never_drawn;  // a text of a later step
 };
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class RunTimeErrors : public ::testing::TestWithParam<StopCase> {};
 
