@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/common/platform_hooks.h"
 #include "app/window/window_host.h"
 #include "device/machine.h"
 #include "flow/driver.h"
@@ -39,11 +40,16 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Taken over before the window opens, so that Ctrl+C in the terminal is
+  // ours to notice and not turned into a quit request by the library.
+  zdoran::InstallPlatformHooks();
   zdoran::window::WindowHost::Opened opened = zdoran::window::WindowHost::Open();
   if (!opened.host) {
     std::fprintf(stderr, "zdoran: cannot open a window: %s\n", opened.error.c_str());
     return 1;
   }
   auto machine = std::make_unique<zdoran::Machine>(*opened.host, nullptr);
-  return zdoran::RunProgram(*machine);
+  const int status = zdoran::RunProgram(*machine);
+  zdoran::RestorePlatformHooks();
+  return status;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/common/platform_hooks.h"
 #include "app/common/png_writer.h"
 #include "app/window/layout.h"
 #include "device/screen.h"
@@ -98,6 +99,7 @@ WindowHost::~WindowHost() {
 // --- Host ------------------------------------------------------------------
 
 void WindowHost::PumpKeys(KeyInbox& inbox) {
+  CheckInterrupt();
   HandleEvents();
   while (!pending_.empty()) {
     const HostKey key = pending_.front();
@@ -111,6 +113,7 @@ void WindowHost::PumpKeys(KeyInbox& inbox) {
 }
 
 void WindowHost::WaitForInput(const Screen& screen) {
+  CheckInterrupt();
   Show(screen);
   HandleEvents();
   if (!pending_.empty()) return;
@@ -118,6 +121,7 @@ void WindowHost::WaitForInput(const Screen& screen) {
 }
 
 void WindowHost::Delay(std::uint16_t ms, const Screen& screen) {
+  CheckInterrupt();
   Show(screen);
   const Uint64 deadline = SDL_GetTicks64() + ms;
   for (Uint64 now = SDL_GetTicks64(); now < deadline; now = SDL_GetTicks64())
@@ -136,6 +140,7 @@ void WindowHost::WaitForEvents(std::uint32_t timeout_ms) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout_ms))) HandleEvent(event);
   HandleEvents();
+  CheckInterrupt();
 }
 
 void WindowHost::HandleEvents() {
@@ -147,7 +152,8 @@ void WindowHost::HandleEvents() {
 void WindowHost::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      // The window closed, or Ctrl+C in the terminal: the end, with no report.
+      // The window closed, or the session asks the program to stop: the
+      // end, with no report.
       throw ProgramEnd{255};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{255};
