@@ -41,7 +41,13 @@ test('editing keys are their codes, navigation and function keys extended', () =
                      PageUp: 73, PageDown: 81, Insert: 82, Delete: 83, F1: 59, F4: 62, F6: 64, F10: 68 };
   for (const [key, scan] of Object.entries(extended))
     assert.deepEqual(map(key), taken([EXTENDED | scan]), key);
+  // With Shift or Ctrl they are the same keys, as in the window.
   assert.deepEqual(map('ArrowUp', { shift: true }), taken([EXTENDED | 72]));
+  assert.deepEqual(map('ArrowLeft', { ctrl: true }), taken([EXTENDED | 75]));
+  assert.deepEqual(map('Enter', { ctrl: true }), taken([CODE | 13]));
+  assert.deepEqual(map('Tab', { shift: true }), taken([CODE | 9]));
+  // The keypad with Num Lock off names its editing keys.
+  assert.deepEqual(map('Home', { code: 'Numpad7' }), taken([EXTENDED | 71]));
 });
 
 test('Ctrl+letter is 1 to 26; only the line editor\'s chords are kept from the browser', () => {
@@ -53,8 +59,7 @@ test('Ctrl+letter is 1 to 26; only the line editor\'s chords are kept from the b
   assert.deepEqual(map('r', { code: 'KeyR', ctrl: true }), { words: [CODE | 18], preventDefault: false });
   // Ctrl+V is the browser's paste, typed through the paste event.
   assert.deepEqual(map('v', { code: 'KeyV', ctrl: true }), untouched);
-  assert.deepEqual(map('Tab', { code: 'Tab', ctrl: true }), untouched);
-  assert.deepEqual(map('PageDown', { ctrl: true }), untouched);
+  assert.deepEqual(map('1', { code: 'Digit1', ctrl: true }), untouched);
 });
 
 test('Alt+letter and Alt+digit send the scan code of the key', () => {
@@ -62,12 +67,14 @@ test('Alt+letter and Alt+digit send the scan code of the key', () => {
   assert.deepEqual(map('m', { code: 'KeyM', alt: true }), taken([EXTENDED | 0x32]));
   assert.deepEqual(map('q', { code: 'KeyQ', alt: true }), taken([EXTENDED | 0x10]));
   assert.deepEqual(map('a', { code: 'KeyA', alt: true }), taken([EXTENDED | 0x1E]));
-  assert.deepEqual(map('z', { code: 'KeyY', alt: true }), taken([EXTENDED | 0x2C]));
+  // By position, as on the PC: the Z of a German or Hungarian layout sits
+  // where Y is.
+  assert.deepEqual(map('z', { code: 'KeyY', alt: true }), taken([EXTENDED | 0x15]));
   assert.deepEqual(map('1', { code: 'Digit1', alt: true }), taken([EXTENDED | 0x78]));
   assert.deepEqual(map('9', { code: 'Digit9', alt: true }), taken([EXTENDED | 0x80]));
   assert.deepEqual(map('0', { code: 'Digit0', alt: true }), taken([EXTENDED | 0x81]));
-  // A layout that gives no letter under Alt: the physical key counts.
   assert.deepEqual(map('µ', { code: 'KeyM', alt: true }), taken([EXTENDED | 0x32]));
+  assert.deepEqual(map('-', { code: 'Minus', alt: true }), untouched);
   // History and menus stay the browser's.
   assert.deepEqual(map('ArrowLeft', { alt: true }), untouched);
   assert.deepEqual(map('Home', { alt: true }), untouched);
@@ -76,7 +83,14 @@ test('Alt+letter and Alt+digit send the scan code of the key', () => {
 test('Ctrl+Pause is the break key; the browser keeps its own keys', () => {
   assert.deepEqual(map('Pause', { code: 'Pause', ctrl: true }), taken([BREAK]));
   assert.deepEqual(map('Cancel', { code: 'Pause', ctrl: true }), taken([BREAK]));
+  assert.deepEqual(map('ScrollLock', { code: 'ScrollLock', ctrl: true }), taken([BREAK]));
   assert.deepEqual(map('Pause', { code: 'Pause' }), untouched);
+  // Tabs, full screen and paste.
+  assert.deepEqual(map('Tab', { ctrl: true }), untouched);
+  assert.deepEqual(map('Tab', { alt: true }), untouched);
+  assert.deepEqual(map('PageUp', { ctrl: true }), untouched);
+  assert.deepEqual(map('Enter', { alt: true }), untouched);
+  assert.deepEqual(map('Insert', { shift: true }), untouched);
   for (const key of ['F5', 'F11', 'F12', 'Shift', 'Control', 'Alt', 'AltGraph', 'Dead', 'Unidentified', 'CapsLock'])
     assert.deepEqual(map(key), untouched, key);
   assert.deepEqual(map('r', { code: 'KeyR', meta: true }), untouched);
@@ -84,7 +98,7 @@ test('Ctrl+Pause is the break key; the browser keeps its own keys', () => {
 });
 
 test('pasted text is typed: line breaks as Enter, tabs as Tab, other controls dropped', () => {
-  assert.deepEqual(keys.textToWords('1,5\r\n2\n3\r\t\u0007ö'),
+  assert.deepEqual(keys.textToWords('1,5\r\n2\n3\r\t\u0007\u007fö'),
                    [0x31, 0x2C, 0x35, CODE | 13, 0x32, CODE | 13, 0x33, CODE | 13, CODE | 9, 0xF6]);
   assert.deepEqual(keys.textToWords(''), []);
 });

@@ -40,7 +40,9 @@ TEST(PageKeyWords, TypedCharactersBecomeTheirCodePage437Bytes) {
   // ő and ű and the euro sign have no byte: no key at all.
   EXPECT_EQ(Deliver({U'ő', U'ű', U'€', 0x10FFFF}), std::vector<std::string>{});
   // Control characters never come as text.
-  EXPECT_EQ(Deliver({U'\r', U'\t', 0x1B}), std::vector<std::string>{});
+  EXPECT_EQ(Deliver({U'\r', U'\t', 0x1B, 0x7F}), std::vector<std::string>{});
+  // Nor do the pictures of control bytes; the house of 0x7F is a character.
+  EXPECT_EQ(Deliver({U'↑', U'♥', U'⌂'}), std::vector<std::string>{"k7F"});
 }
 
 TEST(PageKeyWords, CodesExtendedKeysAndBreak) {

@@ -4,11 +4,15 @@
 // Printable characters come from `key` (one character: what the layout
 // types, AltGr characters included) and reach the program as code page 437
 // bytes; the C++ side does that conversion. Editing and special keys come
-// from their names. The browser keeps every shortcut the program has no use
-// for: reload (F5, Ctrl+R), new tab, history (Alt+arrows), zoom, full screen
-// (F11), developer tools (F12). A chord the program does read but the
-// browser would also act on (Ctrl+A, Ctrl+D, Ctrl+F, Ctrl+S in line input,
-// Alt+letter) is kept from the browser.
+// from their names, Alt chords from the key's position, as on the PC.
+//
+// The browser keeps the shortcuts that it lives by, and they never reach the
+// program: reload (F5), tabs (Ctrl+Tab, Ctrl+PgUp, Ctrl+PgDn), history and
+// home (Alt+arrows, Alt+Home...), full screen (F11), developer tools (F12),
+// paste (Ctrl+V, Shift+Insert: the page types the pasted text). Ctrl+letter
+// reaches the program always, but the browser still acts on it unless the
+// line editor uses it (Ctrl+A, Ctrl+D, Ctrl+F, Ctrl+S), so Ctrl+R, Ctrl+T
+// and Ctrl+W work as ever.
 'use strict';
 
 const ZDoranKeys = (() => {
@@ -27,8 +31,7 @@ const ZDoranKeys = (() => {
   const LETTER_SCANS = [
     0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C];
-  // The line editor's Ctrl keys; every other Ctrl+letter reaches the program
-  // and the browser both.
+  // The line editor's Ctrl keys, kept from the browser.
   const EDITING_CTRL_LETTERS = new Set(['a', 'd', 'f', 's']);
 
   const NOTHING = Object.freeze({ words: [], preventDefault: false });
@@ -41,54 +44,67 @@ const ZDoranKeys = (() => {
     return chars.length === 1 ? chars[0] : null;
   }
 
-  // The ASCII letter or digit of a chord: from `key` when the layout gives
-  // one, otherwise from the physical key.
-  function chordCharacter(event) {
+  // The letter of a Ctrl chord: the layout's letter, or for layouts whose
+  // keys have no Latin letters, the letter at that position.
+  function ctrlLetter(event) {
     const ch = singleCharacter(event.key);
-    if (ch !== null && /^[a-zA-Z0-9]$/.test(ch)) return ch.toLowerCase();
-    const code = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(event.code || '');
-    if (code) return (code[1] || code[2]).toLowerCase();
-    return null;
+    if (ch !== null && /^[a-zA-Z]$/.test(ch)) return ch.toLowerCase();
+    const position = /^Key([A-Z])$/.exec(event.code || '');
+    return position ? position[1].toLowerCase() : null;
   }
 
-  function altScan(ch) {
-    if (ch >= 'a' && ch <= 'z') return LETTER_SCANS[ch.charCodeAt(0) - 97];
-    if (ch >= '1' && ch <= '9') return 0x78 + (ch.charCodeAt(0) - 49);
-    return 0x81;  // Alt+0
+  // The scan code of an Alt chord, by the key's position: letters A to Z,
+  // and the digits 1 to 9 and 0 from 0x78 on.
+  function altScan(code) {
+    const letter = /^Key([A-Z])$/.exec(code);
+    if (letter) return LETTER_SCANS[letter[1].charCodeAt(0) - 65];
+    const digit = /^Digit([0-9])$/.exec(code);
+    if (digit) return 0x78 + (digit[1] === '0' ? 9 : digit[1].charCodeAt(0) - 49);
+    return null;
   }
 
   // The key words for one keydown event, and whether the browser must not
   // act on it.
   function mapKeyDown(event) {
     if (event.isComposing || event.metaKey) return NOTHING;
-    if (event.ctrlKey && (event.code === 'Pause' || event.key === 'Pause' || event.key === 'Cancel'))
+    // Ctrl+Pause is the break key; so is Ctrl+Scroll Lock, as on the oldest
+    // keyboards.
+    if (event.ctrlKey && (event.code === 'Pause' || event.key === 'Pause' || event.key === 'Cancel' ||
+                          event.code === 'ScrollLock'))
       return take([BREAK]);
 
     // AltGr types characters: it shows as its own modifier, or as Ctrl and
     // Alt together.
-    const altGraph = typeof event.getModifierState === 'function' && event.getModifierState('AltGraph');
+    const altGraph = (typeof event.getModifierState === 'function' && event.getModifierState('AltGraph')) ||
+                     (event.ctrlKey && event.altKey);
     const ctrl = event.ctrlKey && !altGraph;
     const alt = event.altKey && !altGraph;
 
-    if (!ctrl && !alt) {
-      if (event.key in NAMED_CODES) return take([CODE | NAMED_CODES[event.key]]);
-      if (event.key in EXTENDED_KEYS) return take([EXTENDED | EXTENDED_KEYS[event.key]]);
-      if (event.key in FUNCTION_KEYS) return take([EXTENDED | FUNCTION_KEYS[event.key]]);
+    if (event.key in NAMED_CODES) {
+      if (event.key === 'Tab' && (ctrl || alt)) return NOTHING;
+      if (event.key === 'Enter' && alt) return NOTHING;
+      return take([CODE | NAMED_CODES[event.key]]);
     }
-    if (ctrl !== alt) {
-      const ch = chordCharacter(event);
-      if (ch === null) return NOTHING;
-      if (alt) return take([EXTENDED | altScan(ch)]);
+    if (event.key in EXTENDED_KEYS) {
+      if (alt || (ctrl && (event.key === 'PageUp' || event.key === 'PageDown'))) return NOTHING;
+      if (event.key === 'Insert' && event.shiftKey && !ctrl) return NOTHING;
+      return take([EXTENDED | EXTENDED_KEYS[event.key]]);
+    }
+    if (event.key in FUNCTION_KEYS) return take([EXTENDED | FUNCTION_KEYS[event.key]]);
+
+    if (ctrl) {
+      const letter = ctrlLetter(event);
       // Ctrl+V is the browser's paste, which the page types (textToWords).
-      if (ch === 'v') return NOTHING;
-      if (ch >= 'a' && ch <= 'z') {
-        const word = CODE | (ch.charCodeAt(0) - 96);
-        return { words: [word], preventDefault: EDITING_CTRL_LETTERS.has(ch) };
-      }
-      return NOTHING;
+      if (letter === null || letter === 'v') return NOTHING;
+      const word = CODE | (letter.charCodeAt(0) - 96);
+      return { words: [word], preventDefault: EDITING_CTRL_LETTERS.has(letter) };
+    }
+    if (alt) {
+      const scan = altScan(event.code || '');
+      return scan === null ? NOTHING : take([EXTENDED | scan]);
     }
     const ch = singleCharacter(event.key);
-    if (ch === null || ch.codePointAt(0) < 0x20) return NOTHING;
+    if (ch === null || ch.codePointAt(0) < 0x20 || ch.codePointAt(0) === 0x7F) return NOTHING;
     return take([ch.codePointAt(0)]);
   }
 
@@ -104,7 +120,7 @@ const ZDoranKeys = (() => {
         if (c === '\r' && chars[i + 1] === '\n') ++i;
       } else if (c === '\t') {
         words.push(CODE | 9);
-      } else if (c.codePointAt(0) >= 0x20) {
+      } else if (c.codePointAt(0) >= 0x20 && c.codePointAt(0) !== 0x7F) {
         words.push(c.codePointAt(0));
       }
     }

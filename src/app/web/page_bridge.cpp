@@ -8,9 +8,12 @@ void DeliverKeyWord(std::uint32_t word, KeyInbox& inbox) {
   const std::uint32_t value = word & ~kWordKindMask;
   switch (word & kWordKindMask) {
     case kWordText: {
-      const int code = UnicodeToCp437(static_cast<char32_t>(value));
       // Control characters never come as text: Enter, Tab and the Ctrl
-      // chords are codes of their own.
+      // chords are codes of their own. The code page's pictures for bytes
+      // below 0x20 would arrive as control keys, so they are dropped with
+      // the characters it lacks.
+      if (value == 0x7F) return;
+      const int code = UnicodeToCp437(static_cast<char32_t>(value));
       if (code >= 0x20) inbox.PushKey(static_cast<std::uint8_t>(code));
       return;
     }
