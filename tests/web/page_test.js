@@ -203,18 +203,30 @@ test('keys typed ahead and a malformed number end with the 106 report line besid
   await page.close();
 });
 
-test('Alt+M at the prompt opens the circle at once, Ctrl+Pause ends with 255', async () => {
+test('Alt+M at the prompt opens the circle at once, pasted text is typed, Ctrl+Pause ends with 255', async () => {
   const page = await openPage();
   await waitIdle(page);
   await page.keyboard.press('Alt+m');
   await waitIdle(page);
   await expectPicture(page, 'alt-m', '<Alt-M>', 3);
+
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', '2\r\n');
+    document.getElementById('canvas').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+  await waitIdle(page);
+  await expectPicture(page, 'pasted', '<Alt-M>2<Enter>', 3);
+
+  // On a result screen the break is a waiting key: the menu is drawn, and
+  // its key read ends the program.
   await page.keyboard.press('Control+Pause');
   const ended = await waitEnded(page);
   assert.equal(ended.exitStatus, 255);
   // Typed ahead, the break would end the countdown; it comes once the
-  // circle waits for its radius.
-  await expectPicture(page, 'break', '<Alt-M><at 60000><Ctrl-Break>', 255);
+  // result screen waits.
+  await expectPicture(page, 'break', '<Alt-M>2<Enter><at 60000><Ctrl-Break>', 255);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
