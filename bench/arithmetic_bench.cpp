@@ -4,7 +4,7 @@
 // BM_<Subject>_<Op> is throughput: independent operations over an array of
 // varied operands. BM_<Subject>_<Op>_Latency is a dependent chain: each
 // result is the next operand. Both report the time of one operation in the
-// counter `ns_per_op` (and the array length in `ops`).
+// counter `per_op` (and the array length in `ops`).
 #include <benchmark/benchmark.h>
 #include <mpfr.h>
 
@@ -51,9 +51,10 @@ std::vector<Real6> MakeChainOperands(Op op) {
   return r;
 }
 
-// A chain of squares or roots is kept in range by setting the exponent
-// after each step, a register operation of a cycle or two; the significand
-// goes on changing.
+// A chain of squares or roots would settle on a fixed point (m -> sqrt(m)
+// tends to 1), so after each step the exponent is set back and a varied
+// pattern is XORed into middle bits of the significand: register
+// operations of a cycle or two each. The patterns come from the operands.
 constexpr int kSqrBinade = 0;   // [1, 2)
 constexpr int kSqrtBinade = 4;  // [16, 32)
 constexpr int BinadeFor(Op op) { return op == Op::Sqr ? kSqrBinade : kSqrtBinade; }
@@ -74,8 +75,9 @@ struct Real6Subject {
     }
     return a;
   }
-  static T SetBinade(T x, int binade) {
-    return {static_cast<std::uint16_t>((x.w0 & 0xFF00u) | static_cast<unsigned>(0x81 + binade)), x.w12};
+  static T Renormalize(T x, int binade, std::uint32_t pattern) {
+    return {static_cast<std::uint16_t>((x.w0 & 0xFF00u) | static_cast<unsigned>(0x81 + binade)),
+            x.w12 ^ (pattern & 0xFFFF)};
   }
 };
 
@@ -96,19 +98,21 @@ struct OperatorSubject {
     }
     return a;
   }
-  static T SetBinade(T x, int binade);
+  static T Renormalize(T x, int binade, std::uint32_t pattern);
 };
 
 template <>
-double OperatorSubject<double>::SetBinade(double x, int binade) {
+double OperatorSubject<double>::Renormalize(double x, int binade, std::uint32_t pattern) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
   const std::uint64_t exponent = static_cast<std::uint64_t>(1023 + binade) << 52;
-  return std::bit_cast<double>((bits & ~(std::uint64_t{0x7FF} << 52)) | exponent);
+  const std::uint64_t middle = static_cast<std::uint64_t>(pattern & 0xFFFF) << 28;
+  return std::bit_cast<double>(((bits & ~(std::uint64_t{0x7FF} << 52)) | exponent) ^ middle);
 }
 
 template <>
-Boost40 OperatorSubject<Boost40>::SetBinade(Boost40 x, int binade) {
+Boost40 OperatorSubject<Boost40>::Renormalize(Boost40 x, int binade, std::uint32_t pattern) {
   x.backend().exponent() = binade;  // the significand is in [1, 2)
+  x.backend().bits().limbs()[0] ^= static_cast<std::uint64_t>(pattern & 0xFFFF) << 8;  // top bit is 39
   return x;
 }
 
@@ -134,12 +138,16 @@ void Throughput(benchmark::State& state) {
 template <typename S, Op kOp>
 void Latency(benchmark::State& state) {
   std::vector<typename S::T> c;
-  for (Real6 r : MakeChainOperands(kOp)) c.push_back(S::From(r));
+  std::vector<std::uint32_t> patterns;
+  for (Real6 r : MakeChainOperands(kOp)) {
+    c.push_back(S::From(r));
+    patterns.push_back(r.w12);
+  }
   typename S::T x = S::From(MakeReal(false, 0x81 + BinadeFor(kOp), 0x2A5A5A5A5A));
   for (auto _ : state) {
     for (std::size_t i = 0; i < kOperandCount; ++i) {
       if constexpr (IsUnary(kOp)) {
-        x = S::SetBinade(S::Apply(kOp, x, x), BinadeFor(kOp));
+        x = S::Renormalize(S::Apply(kOp, x, x), BinadeFor(kOp), patterns[i]);
       } else {
         x = S::Apply(kOp, x, c[i]);
       }
@@ -196,13 +204,16 @@ void MpfrThroughput(benchmark::State& state) {
 
 template <Op kOp>
 void MpfrLatency(benchmark::State& state) {
-  MpfrArray c(MakeChainOperands(kOp));
+  const std::vector<Real6> operands = MakeChainOperands(kOp);
+  MpfrArray c(operands);
   MpfrArray x(std::vector<Real6>{MakeReal(false, 0x81 + BinadeFor(kOp), 0x2A5A5A5A5A)});
   for (auto _ : state) {
     for (std::size_t i = 0; i < kOperandCount; ++i) {
       if constexpr (IsUnary(kOp)) {
         MpfrApply(kOp, x[0], x[0], x[0]);
         mpfr_set_exp(x[0], BinadeFor(kOp) + 1);  // MPFR's significand is in [1/2, 1)
+        // The 40 bits stand at the top of the one 64-bit limb.
+        x[0]->_mpfr_d[0] ^= static_cast<mp_limb_t>(operands[i].w12 & 0xFFFF) << 32;
       } else {
         MpfrApply(kOp, x[0], x[0], c[i]);
       }

@@ -26,7 +26,7 @@ def load(path):
         data = json.load(f)
     runs, medians = {}, {}
     for b in data["benchmarks"]:
-        name = b.get("run_name", b["name"])
+        name = b.get("run_name", b["name"]).removesuffix("/real_time")
         if b.get("error_occurred"):
             runs[name] = None
             continue
@@ -113,9 +113,8 @@ def render(context, runs, json_path):
     add("")
     date = context.get("date") or datetime.datetime.now().isoformat(timespec="seconds")
     cores = context.get("num_cpus") or os.cpu_count()
-    add(f"Run of {date} on {cpu_model()}, {cores} cores, "
-        f"library build type {context.get('library_build_type', '?')}; "
-        "the program is built as by `make build` (RelWithDebInfo, -O2).")
+    add(f"Run of {date} on {cpu_model()}, {cores} cores; the program is built as by "
+        "`make build` (RelWithDebInfo, -O2).")
     add("")
 
     add("## Goals")
@@ -169,7 +168,10 @@ def render(context, runs, json_path):
 
     add("## Processes")
     add("")
-    add("| benchmark | time | max RSS |")
+    add("Peak memory is that of one more run started through `bench-peak-rss`; the "
+        "trivial program's figure is the floor of that measurement.")
+    add("")
+    add("| benchmark | time | peak RSS |")
     add("|---|---|---|")
     for name in ["BM_HeadlessSession", "BM_TrivialProcess"]:
         figure = runs.get(name)

@@ -1,7 +1,7 @@
 // Numbers to text and back: FormatReal(x, 2, 3) beside snprintf("%.3f") and
 // std::to_chars(fixed, 3) on the same values, and TextToReal beside strtod
 // and std::from_chars on the same typical words. The time of one conversion
-// is in the counter `ns_per_op`.
+// is in the counter `per_op`.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
