@@ -11,6 +11,7 @@
 #include <bit>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <vector>
 
@@ -61,17 +62,27 @@ constexpr int BinadeFor(Op op) { return op == Op::Sqr ? kSqrBinade : kSqrtBinade
 
 // --- Value types: Real6, double, Boost ------------------------------------
 
+// The checked core, as the program's operations use it; a fault, which the
+// operands never cause, is counted instead of ending the process.
 struct Real6Subject {
   using T = Real6;
+  static inline std::uint64_t faults = 0;
+  static inline Real6 first_faulting_operand{};
   static T From(Real6 x) { return x; }
+  static T Checked(RealResult r, Real6 operand) {
+    if (r.fault != RealFault::None) [[unlikely]] {
+      if (faults++ == 0) first_faulting_operand = operand;
+    }
+    return r.value;
+  }
   static T Apply(Op op, T a, T b) {
     switch (op) {
-      case Op::Add: return RealAdd(a, b);
-      case Op::Sub: return RealSub(a, b);
-      case Op::Mul: return RealMul(a, b);
-      case Op::Div: return RealDiv(a, b);
-      case Op::Sqr: return RealSqr(a);
-      case Op::Sqrt: return RealSqrt(a);
+      case Op::Add: return Checked(CheckedAdd(a, b), a);
+      case Op::Sub: return Checked(CheckedSub(a, b), a);
+      case Op::Mul: return Checked(CheckedMul(a, b), a);
+      case Op::Div: return Checked(CheckedDiv(a, b), a);
+      case Op::Sqr: return Checked(CheckedSqr(a), a);
+      case Op::Sqrt: return Checked(CheckedSqrt(a), a);
     }
     return a;
   }
@@ -119,6 +130,22 @@ Boost40 OperatorSubject<Boost40>::Renormalize(Boost40 x, int binade, std::uint32
 using DoubleSubject = OperatorSubject<double>;
 using BoostSubject = OperatorSubject<Boost40>;
 
+// The operands are chosen so that no operation faults; should one fault all
+// the same, the count goes into the counter `faults` and the first operand
+// that faulted to standard error, and the figure stands.
+template <typename S>
+void ReportFaults(benchmark::State& state) {
+  if constexpr (requires { S::faults; }) {
+    if (S::faults != 0) {
+      const auto b = S::first_faulting_operand.Bytes();
+      std::fprintf(stderr, "%llu faults; first operand %02X%02X%02X%02X%02X%02X\n",
+                   static_cast<unsigned long long>(S::faults), b[0], b[1], b[2], b[3], b[4], b[5]);
+    }
+    state.counters["faults"] = static_cast<double>(S::faults);
+    S::faults = 0;
+  }
+}
+
 template <typename S, Op kOp>
 void Throughput(benchmark::State& state) {
   const ThroughputOperands operands = MakeThroughputOperands(kOp);
@@ -133,6 +160,7 @@ void Throughput(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   ReportBatch(state, kOperandCount);
+  ReportFaults<S>(state);
 }
 
 template <typename S, Op kOp>
@@ -152,9 +180,11 @@ void Latency(benchmark::State& state) {
         x = S::Apply(kOp, x, c[i]);
       }
     }
-    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(&x);
+    benchmark::ClobberMemory();
   }
   ReportBatch(state, kOperandCount);
+  ReportFaults<S>(state);
 }
 
 // --- MPFR: values live behind handles -------------------------------------
