@@ -117,6 +117,8 @@ struct InterruptCase {
   int sig;
 };
 
+void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
+
 class InterruptTest : public ::testing::TestWithParam<InterruptCase> {};
 
 TEST_P(InterruptTest, EndsWith255AndNoReport) {
@@ -204,6 +206,8 @@ struct MemoryCase {
   const char* keys;
   int failing_call;
 };
+
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
 
 class MemoryFailureTest : public ::testing::TestWithParam<MemoryCase> {};
 
