@@ -227,12 +227,13 @@ TEST(HeadlessRunner, ScreenshotShowsTheDisplay) {
 TEST(HeadlessRunner, FramesAtEveryWaitAndAtTheEnd) {
   Scratch scratch;
   const fs::path frames = scratch / "new" / "frames";
-  // Waits at the prompt, then at the menu, where the keys run out: that
-  // wait's frame is the last.
+  // Waits at the prompt, then at the menu, where the keys run out; the
+  // frame at the end follows that wait's frame.
   ASSERT_EQ(RunKeys(scratch, "<at 5000><Enter>", {"--frames", frames.string()}).status, 3);
   EXPECT_EQ(ReadPng(frames / "0001.png").height, 400);
   EXPECT_EQ(ReadPng(frames / "0002.png").height, 480);
-  EXPECT_FALSE(fs::exists(frames / "0003.png"));
+  EXPECT_EQ(ReadPng(frames / "0003.png").height, 480);
+  EXPECT_FALSE(fs::exists(frames / "0004.png"));
 
   // A run that never waits has only its final frame.
   fs::remove_all(frames);

@@ -168,7 +168,7 @@ int Run(const RunnerOptions& options) {
     const std::string error = WriteScreenPng(machine->screen, *options.screenshot);
     if (!error.empty()) Fail(status, error);
   }
-  host.WriteFinalFrame(machine->screen, ended_waiting);
+  host.WriteFinalFrame(machine->screen);
   if (!host.FrameError().empty()) Fail(status, host.FrameError());
 
   if (ended_waiting) return Fail(kKeysUsedUpStatus, "waiting for a key");

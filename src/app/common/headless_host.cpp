@@ -86,9 +86,7 @@ void HeadlessHost::WriteFrame(const Screen& screen) {
   if (!error.empty() && frame_error_.empty()) frame_error_ = error;
 }
 
-void HeadlessHost::WriteFinalFrame(const Screen& screen, bool ended_waiting) {
-  if (!ended_waiting) WriteFrame(screen);
-}
+void HeadlessHost::WriteFinalFrame(const Screen& screen) { WriteFrame(screen); }
 
 std::string WriteScreenPng(const Screen& screen, const std::string& path) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);

@@ -40,9 +40,9 @@ class HeadlessHost final : public Host {
   // Milliseconds since the start: virtual, or real with `realtime`.
   std::uint64_t Now() const;
 
-  // The frame at the end of the run. When the run ended waiting for a key,
-  // the frame of that wait is the last one and no other is written.
-  void WriteFinalFrame(const Screen& screen, bool ended_waiting);
+  // The frame at the end of the run, however it ended; a run that ends
+  // waiting for a key has that wait's frame and then this one.
+  void WriteFinalFrame(const Screen& screen);
   int FramesWritten() const { return frames_written_; }
   // What went wrong writing the first frame that failed, or "".
   const std::string& FrameError() const { return frame_error_; }
