@@ -60,7 +60,7 @@ start_app() {
   app_pid=$!
   window=
   for _ in $(seq 100); do
-    window=$(xdotool search --name '^Z-DORAN$' 2>/dev/null | head -n1 || true)
+    window=$(xdotool search --onlyvisible --name '^Z-DORAN$' 2>/dev/null | head -n1 || true)
     [ -n "$window" ] && break
     kill -0 "$app_pid" 2>/dev/null || fail "zdoran ended before its window opened: $(cat "$work/$1.err")"
     sleep 0.05

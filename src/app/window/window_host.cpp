@@ -69,7 +69,7 @@ WindowHost::Opened WindowHost::Open() {
   const int scale = DefaultWindowScale(desktop.w, desktop.h);
   host->window_ = SDL_CreateWindow("Z-DORAN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kScreenWidth * scale, kScreenHeight * scale,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!host->window_) return {nullptr, SDL_GetError()};
   host->renderer_ = SDL_CreateRenderer(host->window_, -1, 0);
   if (!host->renderer_) return {nullptr, SdlError("no renderer")};
@@ -84,7 +84,9 @@ WindowHost::Opened WindowHost::Open() {
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
 
+  // Shown only once it can draw, so it never appears half set up.
   host->pixels_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0xFF000000u);
+  SDL_ShowWindow(host->window_);
   host->Redraw();
   return {std::move(host), {}};
 }
