@@ -59,4 +59,4 @@ soak: build
 	@python3 scripts/soak.py --runner $(BUILD)/zdoran-headless --runs $(SOAK_RUNS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) build-fuzz
