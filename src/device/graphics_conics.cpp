@@ -43,7 +43,8 @@ struct OffsetRange {
 };
 
 // round(b * sqrt(a^2 - x^2) / a) for 0 <= x <= a: the largest y with
-// (2y - 1) * a <= 2 * b * sqrt(a^2 - x^2).
+// (2y - 1) * a <= 2 * b * sqrt(a^2 - x^2), that is y = 0 or
+// ((2y - 1) * a)^2 <= 4 * b^2 * (a^2 - x^2), both sides being integers.
 Coord NearestOrdinate(Coord x, Coord a, Coord b) {
   const Wide ua = static_cast<Wide>(a);
   const Wide ub = static_cast<Wide>(b);
@@ -51,6 +52,38 @@ Coord NearestOrdinate(Coord x, Coord a, Coord b) {
   const std::uint64_t twice = ISqrt(4 * ub * ub * (ua * ua - ux * ux));
   return static_cast<Coord>((twice / static_cast<std::uint64_t>(a) + 1) / 2);
 }
+
+// Below this product of the radii, 4 * a^2 * b^2 fits in 63 bits and the
+// ordinates of consecutive offsets can be stepped in 64-bit integers.
+constexpr Coord kNarrowRadiusProduct = Coord{1} << 30;
+
+// The ordinates NearestOrdinate(x, a, b) for x = first, first + 1, ...: the
+// first one exact, each next one by stepping down while the test above
+// fails, since the ordinate never grows with x. Callers must keep
+// a * b < kNarrowRadiusProduct and x <= a.
+class OrdinateStepper {
+ public:
+  OrdinateStepper(Coord first, Coord a, Coord b)
+      : a2_(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(a)),
+        b2_times4_(4 * static_cast<std::uint64_t>(b) * static_cast<std::uint64_t>(b)),
+        y_(NearestOrdinate(first, a, b)) {}
+
+  Coord Next(Coord x) {
+    const auto ux = static_cast<std::uint64_t>(x);
+    const std::uint64_t bound = b2_times4_ * (a2_ - ux * ux);
+    while (y_ > 0) {
+      const auto odd = static_cast<std::uint64_t>(2 * y_ - 1);
+      if (odd * odd * a2_ <= bound) break;
+      --y_;
+    }
+    return y_;
+  }
+
+ private:
+  std::uint64_t a2_;
+  std::uint64_t b2_times4_;
+  Coord y_;
+};
 
 // The last column offset where the curve is flatter than 45 degrees:
 // a^2 / sqrt(a^2 + b^2).
@@ -67,6 +100,19 @@ void VisibleOffsets(Coord centre, Coord limit, Coord max, OffsetRange out[2]) {
   out[1] = {std::max<Coord>(0, centre - max), std::min(limit, centre)};
 }
 
+// The points (d, NearestOrdinate(d, a, b)) for d in `range`, handed to
+// point(d, ordinate).
+template <typename Point>
+void RangePoints(const OffsetRange& range, Coord a, Coord b, Point point) {
+  if (range.first > range.last) return;
+  if (a * b < kNarrowRadiusProduct) {
+    OrdinateStepper stepper(range.first, a, b);
+    for (Coord d = range.first; d <= range.last; ++d) point(d, stepper.Next(d));
+  } else {
+    for (Coord d = range.first; d <= range.last; ++d) point(d, NearestOrdinate(d, a, b));
+  }
+}
+
 template <typename Point>
 void QuadrantPoints(Coord cx, Coord cy, Coord a, Coord b, Point point) {
   OffsetRange ranges[2];
@@ -78,11 +124,10 @@ void QuadrantPoints(Coord cx, Coord cy, Coord a, Coord b, Point point) {
     return;
   }
   VisibleOffsets(cx, FlatExtent(a, b), kScreenWidth - 1, ranges);
-  for (const OffsetRange& r : ranges)
-    for (Coord x = r.first; x <= r.last; ++x) point(x, NearestOrdinate(x, a, b));
+  for (const OffsetRange& r : ranges) RangePoints(r, a, b, point);
   VisibleOffsets(cy, FlatExtent(b, a), kScreenHeight - 1, ranges);
   for (const OffsetRange& r : ranges)
-    for (Coord y = r.first; y <= r.last; ++y) point(NearestOrdinate(y, b, a), y);
+    RangePoints(r, b, a, [&](Coord y, Coord x) { point(x, y); });
 }
 
 // sin(d degrees) * 65536, rounded, for d = 0 to 90.
@@ -96,43 +141,95 @@ constexpr std::int64_t kSine[91] = {
     64104, 64332, 64540, 64729, 64898, 65048, 65177, 65287, 65376, 65446, 65496, 65526, 65536,
 };
 
-// The angle of the offset (x, y), y upward, in half degrees from 0 to 719:
-// 2d when it lies exactly on the ray of d degrees, 2d + 1 when strictly
-// between d and d + 1. Integer cross products against the sine table, so
-// the same point is in or out of an arc on every machine.
-int HalfDegrees(Coord x, Coord y) {
-  if (x == 0 && y == 0) return 0;
-  int quadrant;
-  Coord u;
-  Coord v;
-  if (x > 0 && y >= 0) {
-    quadrant = 0, u = x, v = y;
-  } else if (x <= 0 && y > 0) {
-    quadrant = 1, u = y, v = -x;
-  } else if (x < 0 && y <= 0) {
-    quadrant = 2, u = -x, v = -y;
-  } else {
-    quadrant = 3, u = -y, v = x;
-  }
-  // Now u > 0, v >= 0: find the last whole degree d whose ray is not past
-  // the point, that is cos(d) * v - sin(d) * u >= 0.
-  auto side = [&](int d) { return kSine[90 - d] * v - kSine[d] * u; };
-  int low = 0;
-  int high = 89;
-  while (low < high) {
-    const int mid = (low + high + 1) / 2;
-    if (side(mid) >= 0) {
-      low = mid;
-    } else {
-      high = mid - 1;
-    }
-  }
-  return 2 * (90 * quadrant + low) + (side(low) == 0 ? 0 : 1);
+// A direction from the centre, y upward, and which half of the turn it lies
+// in: 0 for angles in [0, 180) degrees, 1 for [180, 360). Two directions in
+// the same half are in the order of their cross product's sign.
+struct Direction {
+  Coord x;
+  Coord y;
+  int half;
+};
+
+Direction MakeDirection(Coord x, Coord y) {
+  if (x == 0 && y == 0) x = 1;  // the centre counts as lying at 0 degrees
+  return {x, y, y > 0 || (y == 0 && x > 0) ? 0 : 1};
 }
+
+// The ray of d degrees (0 to 359) from the sine table, turned into its
+// quadrant exactly by swapping and negating.
+Direction DegreeRay(int d) {
+  const std::int64_t u = kSine[90 - d % 90];
+  const std::int64_t v = kSine[d % 90];
+  switch (d / 90) {
+    case 0: return MakeDirection(u, v);
+    case 1: return MakeDirection(-v, u);
+    case 2: return MakeDirection(-u, -v);
+    default: return MakeDirection(v, -u);
+  }
+}
+
+// The sign of the turn from `ray` to p: > 0 counter-clockwise.
+Coord Turn(const Direction& ray, const Direction& p) { return ray.x * p.y - ray.y * p.x; }
+
+// Whether p's angle in [0, 360) is at least the ray's, at most the ray's.
+bool NotBefore(const Direction& p, const Direction& ray) {
+  return p.half != ray.half ? p.half > ray.half : Turn(ray, p) >= 0;
+}
+bool NotAfter(const Direction& p, const Direction& ray) {
+  return p.half != ray.half ? p.half < ray.half : Turn(ray, p) <= 0;
+}
+
+// The points of an arc from the ray of `start` degrees to that of `end`
+// (both 0 to 359, through 0 when start > end), both rays included; angles
+// are those of the sine table's rays, so the same point is in or out of an
+// arc on every machine.
+class ArcFilter {
+ public:
+  ArcFilter(int start, int end)
+      : start_(DegreeRay(start)), end_(DegreeRay(end)), wraps_(start > end) {}
+
+  bool operator()(Coord x, Coord y) const {
+    const Direction p = MakeDirection(x, y);
+    return wraps_ ? NotBefore(p, start_) || NotAfter(p, end_)
+                  : NotBefore(p, start_) && NotAfter(p, end_);
+  }
+
+ private:
+  Direction start_;
+  Direction end_;
+  bool wraps_;
+};
+
+struct WholeOutline {
+  bool operator()(Coord, Coord) const { return true; }
+};
 
 int FloorMod360(int angle) {
   const int m = angle % 360;
   return m < 0 ? m + 360 : m;
+}
+
+}  // namespace
+
+namespace {
+
+// The outline's points that `in_arc` keeps, each quadrant's point mirrored
+// into the other three. Callers must pass a, b >= 0.
+template <typename Filter>
+void DrawOutline(Screen& screen, Coord cx, Coord cy, Coord a, Coord b, Filter in_arc,
+                 std::uint8_t color) {
+  auto plot = [&](Coord x, Coord y) {  // y upward from the centre
+    const Coord px = cx + x;
+    const Coord py = cy - y;
+    if (px < 0 || px >= kScreenWidth || py < 0 || py >= kScreenHeight || !in_arc(x, y)) return;
+    screen.Row(static_cast<int>(py))[px] = color;
+  };
+  QuadrantPoints(cx, cy, a, b, [&](Coord x, Coord y) {
+    plot(x, y);
+    plot(-x, y);
+    plot(-x, -y);
+    plot(x, -y);
+  });
 }
 
 }  // namespace
@@ -147,23 +244,11 @@ void DrawEllipseArc(Screen& screen, Coord cx, Coord cy, int start_angle, int end
   const int end = FloorMod360(end_angle);
   const bool whole = static_cast<std::int64_t>(end_angle) - start_angle >= 360 ||
                      (start == end && start_angle != end_angle);
-  auto in_arc = [&](Coord x, Coord y) {
-    if (whole) return true;
-    const int h = HalfDegrees(x, y);
-    return start <= end ? (h >= 2 * start && h <= 2 * end) : (h >= 2 * start || h <= 2 * end);
-  };
-  auto plot = [&](Coord x, Coord y) {  // y upward from the centre
-    const Coord px = cx + x;
-    const Coord py = cy - y;
-    if (px < 0 || px >= kScreenWidth || py < 0 || py >= kScreenHeight || !in_arc(x, y)) return;
-    screen.Row(static_cast<int>(py))[px] = color;
-  };
-  QuadrantPoints(cx, cy, a, b, [&](Coord x, Coord y) {
-    plot(x, y);
-    plot(-x, y);
-    plot(-x, -y);
-    plot(x, -y);
-  });
+  if (whole) {
+    DrawOutline(screen, cx, cy, a, b, WholeOutline{}, color);
+  } else {
+    DrawOutline(screen, cx, cy, a, b, ArcFilter(start, end), color);
+  }
 }
 
 }  // namespace zdoran::raster
