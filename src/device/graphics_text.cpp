@@ -1,5 +1,6 @@
 // Text: the 8x8 bitmap font and the stroked font.
 #include <algorithm>
+#include <cstring>
 
 #include "device/font_data.h"
 #include "device/raster.h"
@@ -36,25 +37,72 @@ const StrokeGlyph& StrokedGlyph(std::uint8_t ch) {
 
 }  // namespace
 
+namespace {
+
+// One glyph of the bitmap font with its cell's top-left corner at (gx, gy).
+// Callers must do clipping: the whole cell lies on the screen.
+void VisibleGlyph(Screen& screen, Coord gx, Coord gy, const std::uint8_t* rows, int size,
+                  bool vertical, std::uint8_t color) {
+  if (size == 1) {
+    for (Coord row = 0; row < kGlyphSize; ++row) {
+      const unsigned bits = rows[row];
+      if (bits == 0) continue;
+      if (vertical) {
+        for (Coord column = 0; column < kGlyphSize; ++column) {
+          if ((bits & (0x80u >> column)) == 0) continue;
+          screen.Row(static_cast<int>(gy + kGlyphSize - 1 - column))[gx + row] = color;
+        }
+      } else {
+        std::uint8_t* dst = screen.Row(static_cast<int>(gy + row)) + gx;
+        for (Coord column = 0; column < kGlyphSize; ++column)
+          if ((bits & (0x80u >> column)) != 0) dst[column] = color;
+      }
+    }
+    return;
+  }
+  const auto block = static_cast<std::size_t>(size);
+  for (Coord row = 0; row < kGlyphSize; ++row) {
+    for (Coord column = 0; column < kGlyphSize; ++column) {
+      if ((rows[row] & (0x80 >> column)) == 0) continue;
+      const Coord px = vertical ? gx + row * size : gx + column * size;
+      const Coord py = vertical ? gy + (kGlyphSize - 1 - column) * size : gy + row * size;
+      std::uint8_t* dst = screen.Row(static_cast<int>(py)) + px;
+      for (int k = 0; k < size; ++k, dst += kScreenWidth) std::memset(dst, color, block);
+    }
+  }
+}
+
+// The same for a cell that is only partly on the screen.
+void ClippedGlyph(Screen& screen, Coord gx, Coord gy, const std::uint8_t* rows, int size,
+                  bool vertical, std::uint8_t color) {
+  for (Coord row = 0; row < kGlyphSize; ++row) {
+    for (Coord column = 0; column < kGlyphSize; ++column) {
+      if ((rows[row] & (0x80 >> column)) == 0) continue;
+      const Coord px = vertical ? gx + row * size : gx + column * size;
+      const Coord py = vertical ? gy + (kGlyphSize - 1 - column) * size : gy + row * size;
+      FillRect(screen, px, py, px + size - 1, py + size - 1, color);
+    }
+  }
+}
+
+}  // namespace
+
 void DrawBitmapText(Screen& screen, Coord x, Coord y, std::string_view cp437_text, int size,
                     bool vertical, std::uint8_t color) {
   const Coord cell = kGlyphSize * size;
   const auto count = static_cast<Coord>(cp437_text.size());
   for (Coord i = 0; i < count; ++i) {
     // The glyph cell's top-left corner; vertical text starts at the bottom.
+    // Turned counter-clockwise, the glyph's top faces left and its first
+    // column lies at the bottom of the cell.
     const Coord gx = vertical ? x : x + i * cell;
     const Coord gy = vertical ? y + (count - 1 - i) * cell : y;
     if (!BoxVisible(gx, gy, cell, cell)) continue;
     const std::uint8_t* rows = kFont8x8[static_cast<std::uint8_t>(cp437_text[i])];
-    for (Coord row = 0; row < kGlyphSize; ++row) {
-      for (Coord column = 0; column < kGlyphSize; ++column) {
-        if ((rows[row] & (0x80 >> column)) == 0) continue;
-        // Turned counter-clockwise, the glyph's top faces left and its
-        // first column lies at the bottom of the cell.
-        const Coord px = vertical ? gx + row * size : gx + column * size;
-        const Coord py = vertical ? gy + (kGlyphSize - 1 - column) * size : gy + row * size;
-        FillRect(screen, px, py, px + size - 1, py + size - 1, color);
-      }
+    if (gx >= 0 && gy >= 0 && gx + cell <= kScreenWidth && gy + cell <= kScreenHeight) {
+      VisibleGlyph(screen, gx, gy, rows, size, vertical, color);
+    } else {
+      ClippedGlyph(screen, gx, gy, rows, size, vertical, color);
     }
   }
 }
