@@ -2,6 +2,8 @@
 #include "device/render.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "device/font_data.h"
 
@@ -11,17 +13,58 @@ namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 
-// The picture through the palette: the 16 colours as they show now in a
-// lookup table, eight pixels a step (the picture's size is a multiple of 8),
-// which the compiler turns into straight-line loads and stores.
+// Two neighbouring pixels as they show, in memory order.
+struct PixelPair {
+  std::uint32_t first;
+  std::uint32_t second;
+};
+
+// Four pixels stored at once: two pairs in one 16-byte store where the
+// compiler has generic vectors, two 8-byte stores elsewhere.
+#if defined(__GNUC__)
+typedef std::uint64_t PairVector __attribute__((vector_size(16)));
+void StoreFour(std::uint32_t* out, std::uint64_t low, std::uint64_t high) {
+  const PairVector four = {low, high};
+  std::memcpy(out, &four, sizeof four);
+}
+#else
+void StoreFour(std::uint32_t* out, std::uint64_t low, std::uint64_t high) {
+  std::memcpy(out, &low, sizeof low);
+  std::memcpy(out + 2, &high, sizeof high);
+}
+#endif
+
+// The picture through the palette: a table of all 256 pairs of the 16
+// colours as they show now, indexed by the two pixels' indices, turns each
+// pair into one 8-byte value. Eight pixels are read as one 64-bit word,
+// whose masked bytes fold into four pair indices at once (the picture's
+// size is a multiple of 8); machines that keep the first byte elsewhere
+// than in the low bits take the pairs one by one.
 void RenderGraphics(const Screen& screen, std::uint32_t* out) {
   std::array<std::uint32_t, 16> colors;
   for (int i = 0; i < 16; ++i) colors[i] = kOpaque | screen.Rgb(static_cast<std::uint8_t>(i));
+  std::array<std::uint64_t, 256> pairs;
+  for (int i = 0; i < 256; ++i) {
+    const PixelPair pair = {colors[i & 15], colors[i >> 4]};
+    std::memcpy(&pairs[i], &pair, sizeof pair);
+  }
   const std::uint8_t* in = screen.pixels.data();
   constexpr int kTotal = kScreenWidth * kScreenHeight;
   static_assert(kTotal % 8 == 0);
-  for (int i = 0; i < kTotal; i += 8) {
-    for (int k = 0; k < 8; ++k) out[i + k] = colors[in[i + k] & 15];
+  if constexpr (std::endian::native == std::endian::little) {
+    for (int i = 0; i < kTotal; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, in + i, sizeof word);
+      word &= 0x0F0F0F0F0F0F0F0Fu;
+      word |= word >> 4;  // each even byte: its pixel and the next one's
+      StoreFour(out + i, pairs[word & 255], pairs[(word >> 16) & 255]);
+      StoreFour(out + i + 4, pairs[(word >> 32) & 255], pairs[(word >> 48) & 255]);
+    }
+  } else {
+    for (int i = 0; i < kTotal; i += 2) {
+      const unsigned index = (in[i] & 15u) | (in[i + 1] & 15u) << 4;
+      std::memcpy(out + i, &pairs[index], sizeof pairs[index]);
+    }
   }
 }
 
