@@ -60,6 +60,12 @@ std::filesystem::path NewPictureName() {
 WindowHost::Opened WindowHost::Open() {
   // Sharp pixels: nearest sampling whenever the picture is scaled.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // A 640x480 picture that changes a few times a second needs no GPU: the
+  // software renderer scales it in a few milliseconds and spares loading a
+  // graphics driver stack, which would cost several times our own memory
+  // and start-up time. SDL_RENDER_DRIVER still chooses another.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (std::string why = ChooseVideoDriver(); !why.empty()) return {nullptr, why};
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return {nullptr, SDL_GetError()};
   std::unique_ptr<WindowHost> host(new WindowHost());
