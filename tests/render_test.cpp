@@ -11,6 +11,12 @@
 #include "device/screen.h"
 
 namespace zdoran {
+
+namespace render_detail {
+// The conversion without vector instructions, defined in render.cpp.
+void RenderGraphicsPortable(const Screen& screen, std::uint32_t* out);
+}  // namespace render_detail
+
 namespace {
 
 TEST(Render, GraphicsModeShowsEveryIndexThroughThePalette) {
@@ -37,6 +43,43 @@ TEST(Render, GraphicsModeShowsEveryIndexThroughThePalette) {
   }
   EXPECT_EQ(out.front(), 0xFFAA0000u);  // palette entry 0 shows the background
   EXPECT_EQ(out.back(), 0xFFFFFFFFu);
+}
+
+// Any byte in the picture shows by its low nibble, entry 0 the background:
+// both the conversion every host can run and the one RenderScreen picks for
+// this machine, for every byte value and every background, pixel for pixel.
+TEST(Render, GraphicsModeTakesEveryByteByItsLowNibbleOnEveryPath) {
+  auto screen = std::make_unique<Screen>();
+  screen->mode = DisplayMode::Graphics;
+  constexpr std::size_t kTotal = kScreenWidth * kScreenHeight;
+  std::uint32_t seed = 987654321;
+  for (std::size_t i = 0; i < kTotal; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    // The first rows hold all 256 values in order, at every offset within
+    // a 16-byte block; random bytes fill the rest.
+    screen->pixels[i] = i < 256 * 17 ? static_cast<std::uint8_t>(i % 256 + i / 256)
+                                     : static_cast<std::uint8_t>(seed >> 16);
+  }
+  std::vector<std::uint32_t> portable(kTotal + 1, 0);
+  std::vector<std::uint32_t> chosen(kTotal + 1, 0);
+  for (int background = 0; background < 16 + 2; ++background) {
+    // Two backgrounds above 15 show by their low nibble too.
+    screen->background = static_cast<std::uint8_t>(background < 16 ? background : background * 17);
+    std::uint32_t want[256];
+    for (int b = 0; b < 256; ++b) {
+      const int index = (b & 15) == 0 ? screen->background & 15 : b & 15;
+      want[b] = 0xFF000000u | kStandardPalette[index];
+    }
+    render_detail::RenderGraphicsPortable(*screen, portable.data());
+    // An output one pixel off any 16-byte boundary.
+    RenderScreen(*screen, chosen.data() + 1);
+    for (std::size_t i = 0; i < kTotal; ++i) {
+      const std::uint8_t byte = screen->pixels[i];
+      ASSERT_EQ(portable[i], want[byte]) << "background " << background << " pixel " << i;
+      ASSERT_EQ(chosen[i + 1], want[byte]) << "background " << background << " pixel " << i;
+    }
+    ASSERT_EQ(chosen[0], 0u);
+  }
 }
 
 TEST(Render, TextModeDrawsCellsWithAttributeColoursAndNoBlink) {
