@@ -40,53 +40,88 @@ constexpr Real6 Pack(bool negative, int e, std::uint64_t w) {
           static_cast<std::uint32_t>(f >> 8) | (negative ? 0x80000000u : 0u)};
 }
 
+// Inside the operations a value is one 64-bit word, the six bytes in memory
+// order from bit 0: the exponent in bits 0-7, the fraction in bits 8-46, the
+// sign in bit 47. A word stays in a register where a Real6, a packed struct,
+// would go through memory between calls; every operation below is forced
+// inline so that a chain of them never leaves the registers.
+#define ZDORAN_REAL6_INLINE __attribute__((always_inline)) inline
+
+using Word = std::uint64_t;
+inline constexpr Word kSignBit = Word{1} << 47;
+inline constexpr Word kFractionBits = kFractionMask << 8;
+
+ZDORAN_REAL6_INLINE constexpr Word ToWord(Real6 x) { return x.w0 | Word{x.w12} << 16; }
+// v must have nothing above bit 47.
+ZDORAN_REAL6_INLINE constexpr Real6 FromWord(Word v) {
+  return {static_cast<std::uint16_t>(v), static_cast<std::uint32_t>(v >> 16)};
+}
+ZDORAN_REAL6_INLINE constexpr int ExponentOf(Word v) { return static_cast<int>(v & 0xFF); }
+// The working significand W of a non-zero value: its fraction in place, the
+// leading 1 in bit 47 where the sign was.
+ZDORAN_REAL6_INLINE constexpr Word WorkingOf(Word v) { return (v & kFractionBits) | kTopBit; }
+
+struct WordResult {
+  Word value;
+  RealFault fault;
+};
+
 // The shared rounding step, then the exponent rule. w must have bit 47 set
-// and nothing above it. Adding half a unit and dropping the guard bits rounds
-// to nearest with ties away from zero. An exponent of 256 or more is an
-// overflow; 0 or less is an underflow and gives zero.
-constexpr RealResult RoundAndPack(bool negative, int e, std::uint64_t w) {
+// and nothing above it; sign is 0 or kSignBit. Adding half a unit and
+// dropping the guard bits rounds to nearest with ties away from zero. A sum
+// that reaches 2^48 is 2^48 plus less than 2^7: its bits 8 to 46 are zero,
+// the fraction of 2^47, so only the exponent grows. An exponent of 256 or
+// more is an overflow; 0 or less is an underflow and gives zero.
+ZDORAN_REAL6_INLINE constexpr WordResult RoundAndPackWord(Word sign, int e, Word w) {
   w += 0x80;
-  if (w >= kCarryOut) {
-    w = kTopBit;
-    ++e;
-  }
-  if (e >= 256) return {kZero, RealFault::Overflow};
-  if (e <= 0) return {kZero, RealFault::None};
-  return {Pack(negative, e, w), RealFault::None};
+  e += static_cast<int>(w >> 48);
+  if (e >= 256) return {0, RealFault::Overflow};
+  if (e <= 0) return {0, RealFault::None};
+  return {(w & kFractionBits) | sign | static_cast<Word>(e), RealFault::None};
+}
+
+constexpr RealResult RoundAndPack(bool negative, int e, std::uint64_t w) {
+  const WordResult r = RoundAndPackWord(negative ? kSignBit : 0, e, w);
+  return {FromWord(r.value), r.fault};
 }
 
 // a + b. Bits of the smaller operand shifted out below the guard bits are
 // dropped, as the format has always done: no sticky bit.
-constexpr RealResult AddCore(Real6 a, Real6 b) {
-  if (b.IsZero()) return {a, RealFault::None};
-  if (a.IsZero()) return {b, RealFault::None};
-  const bool b_larger = b.Exponent() >= a.Exponent();  // equal exponents: L is b
-  const Real6 large = b_larger ? b : a;
-  const Real6 small = b_larger ? a : b;
-  const int d = large.Exponent() - small.Exponent();
+ZDORAN_REAL6_INLINE constexpr WordResult AddWord(Word a, Word b) {
+  const int ea = ExponentOf(a);
+  const int eb = ExponentOf(b);
+  if (ea == 0 || eb == 0) return {eb == 0 ? a : b, RealFault::None};
+  // L and S picked with a mask, not a branch, which random operands would
+  // mispredict half the time; on equal exponents L is b.
+  const int t = eb - ea;
+  const Word pick_b = Word{0} - static_cast<Word>(t >= 0);  // all ones or 0
+  const Word swap = (a ^ b) & pick_b;
+  const Word large = a ^ swap;
+  const int d = t >= 0 ? t : -t;
   if (d >= 41) return {large, RealFault::None};
-  const std::uint64_t wl = Working(large);
-  const std::uint64_t ws = Working(small) >> d;
-  // Equal signs add; different signs subtract the smaller W from the larger
-  // and take the sign of the larger. Written as selections, not branches.
-  const bool same = large.Negative() == small.Negative();
-  const bool small_wins = !same && ws > wl;
-  std::uint64_t w = same ? wl + ws : (small_wins ? ws - wl : wl - ws);
-  if (w == 0) return {kZero, RealFault::None};
-  const bool negative = small_wins ? small.Negative() : large.Negative();
-  int e = large.Exponent();
-  // A sum that reached 2^48 goes one bit right, its lowest bit dropped; a
-  // difference goes left until bit 47 is set, zero if the exponent reaches 0.
-  const int shift = std::countl_zero(w) - 16;
-  if (shift < 0) {
-    w >>= 1;
-    ++e;
-  } else {
-    w <<= shift;
-    e -= shift;
-    if (e <= 0) return {kZero, RealFault::None};
-  }
-  return RoundAndPack(negative, e, w);
+  const int el = t >= 0 ? eb : ea;
+  const Word wl = WorkingOf(large);
+  const Word ws = WorkingOf(b ^ swap) >> d;
+  // Equal signs add; different signs subtract, and a negative difference
+  // (S's W was larger) is negated and takes S's sign, that is L's inverted.
+  const Word subtract = Word{0} - ((a ^ b) >> 47);  // all ones or 0
+  const Word sum = wl + ((ws ^ subtract) - subtract);
+  const Word below = Word{0} - (sum >> 63);        // all ones if negative
+  Word w = (sum ^ below) - below;
+  if (w == 0) return {0, RealFault::None};
+  // One shift puts the leading 1 in bit 47: a sum that reached 2^48 goes one
+  // bit right, its lowest bit dropped; a difference goes left, zero if the
+  // exponent reaches 0. w is below 2^49, so w << lz never loses a bit.
+  const int lz = std::countl_zero(w);
+  w = (w << lz) >> 16;
+  const int e = el + 16 - lz;
+  if (e <= 0) return {0, RealFault::None};
+  return RoundAndPackWord((large ^ below) & kSignBit, e, w);
+}
+
+ZDORAN_REAL6_INLINE constexpr RealResult AddCore(Real6 a, Real6 b) {
+  const WordResult r = AddWord(ToWord(a), ToWord(b));
+  return {FromWord(r.value), r.fault};
 }
 
 // The top 48 bits of the 80-bit product of two 40-bit significands, from
@@ -97,16 +132,24 @@ constexpr std::uint64_t ProductTop48(std::uint64_t ma, std::uint64_t mb) {
   return (hi + (lo >> 20)) >> 12;                 // the 2^20 low bits of lo never carry
 }
 
-constexpr RealResult MulCore(Real6 a, Real6 b) {
-  if (a.IsZero() || b.IsZero()) return {kZero, RealFault::None};
-  const bool negative = a.Negative() != b.Negative();
-  int e = a.Exponent() + b.Exponent() - 128;
-  std::uint64_t w = ProductTop48(Significand(a), Significand(b));
-  if ((w & kTopBit) == 0) {
+// The 40-bit significand of a non-zero word.
+ZDORAN_REAL6_INLINE constexpr std::uint64_t SignificandOf(Word v) { return WorkingOf(v) >> 8; }
+
+ZDORAN_REAL6_INLINE constexpr WordResult MulWord(Word a, Word b) {
+  if (ExponentOf(a) == 0 || ExponentOf(b) == 0) return {0, RealFault::None};
+  const Word sign = (a ^ b) & kSignBit;
+  int e = ExponentOf(a) + ExponentOf(b) - 128;
+  Word w = ProductTop48(SignificandOf(a), SignificandOf(b));
+  if ((w & kTopBit) == 0) {  // one bit left and one off the exponent
     w <<= 1;
     --e;
   }
-  return RoundAndPack(negative, e, w);
+  return RoundAndPackWord(sign, e, w);
+}
+
+ZDORAN_REAL6_INLINE constexpr RealResult MulCore(Real6 a, Real6 b) {
+  const WordResult r = MulWord(ToWord(a), ToWord(b));
+  return {FromWord(r.value), r.fault};
 }
 
 // floor(ma * 2^41 / mb) for 40-bit significands, as two 64-bit long
@@ -118,17 +161,22 @@ constexpr std::uint64_t Quotient42(std::uint64_t ma, std::uint64_t mb) {
   return (q << 18) | ((r << 18) / mb);
 }
 
-constexpr RealResult DivCore(Real6 a, Real6 b) {
-  if (b.IsZero()) return {kZero, RealFault::ZeroDivisor};
-  if (a.IsZero()) return {kZero, RealFault::None};
-  const bool negative = a.Negative() != b.Negative();
-  int e = a.Exponent() - b.Exponent() + 129;
-  std::uint64_t w = Quotient42(Significand(a), Significand(b)) * 64 + 63;
+ZDORAN_REAL6_INLINE constexpr WordResult DivWord(Word a, Word b) {
+  if (ExponentOf(b) == 0) return {0, RealFault::ZeroDivisor};
+  if (ExponentOf(a) == 0) return {0, RealFault::None};
+  const Word sign = (a ^ b) & kSignBit;
+  int e = ExponentOf(a) - ExponentOf(b) + 129;
+  Word w = Quotient42(SignificandOf(a), SignificandOf(b)) * 64 + 63;
   if ((w & kTopBit) == 0) {
     w <<= 1;
     --e;
   }
-  return RoundAndPack(negative, e, w);
+  return RoundAndPackWord(sign, e, w);
+}
+
+ZDORAN_REAL6_INLINE constexpr RealResult DivCore(Real6 a, Real6 b) {
+  const WordResult r = DivWord(ToWord(a), ToWord(b));
+  return {FromWord(r.value), r.fault};
 }
 
 inline constexpr Real6 kTen = Real6::FromBytes({0x84, 0x00, 0x00, 0x00, 0x00, 0x20});

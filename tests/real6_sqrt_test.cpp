@@ -1,0 +1,100 @@
+// The square root against its rule written out with the public operations:
+// start value, Newton passes of RealDiv, RealAdd and a halved exponent byte,
+// the stop test on the step formed with RealSub. The fast root must give the
+// same bits for every exponent and for fractions that cross the corners.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+
+#include "numbers/real6.h"
+#include "real6_test_util.h"
+
+namespace zdoran {
+namespace {
+
+using testing::Hex;
+using testing::R;
+
+Real6 Make(unsigned e, std::uint64_t f) {
+  return Real6{static_cast<std::uint16_t>(e | (f & 0xFF) << 8), static_cast<std::uint32_t>(f >> 8) & 0x7FFFFFFFu};
+}
+
+struct Literal {
+  Real6 root;
+  int passes;
+};
+
+// The rule, one public operation at a time.
+Literal LiteralRoot(Real6 a) {
+  const int g = 128 + ((a.Exponent() - 128) >> 1);
+  const int threshold = g - 20;
+  Real6 y{static_cast<std::uint16_t>((a.w0 & 0xFF00u) | static_cast<unsigned>(g)), a.w12};
+  for (int pass = 1; pass <= 64; ++pass) {
+    const RealResult q = CheckedDiv(a, y);
+    EXPECT_EQ(q.fault, RealFault::None) << Hex(a);
+    const RealResult sum = CheckedAdd(q.value, y);
+    EXPECT_EQ(sum.fault, RealFault::None) << Hex(a);
+    EXPECT_GE(sum.value.Exponent(), 2) << Hex(a);
+    const Real6 next{static_cast<std::uint16_t>((sum.value.w0 & 0xFF00u) | ((sum.value.w0 - 1) & 0xFFu)), sum.value.w12};
+    const RealResult delta = CheckedSub(next, y);
+    y = next;
+    if (delta.value.Exponent() < threshold) return {y, pass};
+  }
+  return {y, 65};
+}
+
+void ExpectSameRoot(Real6 a) {
+  const Literal want = LiteralRoot(a);
+  const RealResult got = CheckedSqrt(a);
+  ASSERT_EQ(got.fault, RealFault::None) << Hex(a);
+  ASSERT_EQ(Hex(got.value), Hex(want.root)) << "root of " << Hex(a);
+  ASSERT_LE(want.passes, 5) << Hex(a);
+}
+
+TEST(Real6RootRule, EveryExponentWithCornerFractions) {
+  constexpr std::uint64_t kAll = (std::uint64_t{1} << 39) - 1;
+  for (unsigned e = 1; e <= 255; ++e) {
+    for (std::uint64_t f : {std::uint64_t{0}, std::uint64_t{1}, kAll, kAll - 1, kAll >> 1, std::uint64_t{1} << 38,
+                            (std::uint64_t{1} << 38) - 1, std::uint64_t{0x5555555555} & kAll, std::uint64_t{0x2AAAAAAAAA}}) {
+      ExpectSameRoot(Make(e, f));
+    }
+    for (int bit = 0; bit < 39; ++bit) {
+      ExpectSameRoot(Make(e, std::uint64_t{1} << bit));
+      ExpectSameRoot(Make(e, kAll ^ (std::uint64_t{1} << bit)));
+    }
+  }
+}
+
+TEST(Real6RootRule, SeededRandomValues) {
+  std::mt19937_64 random(20261222);
+  for (int i = 0; i < 300000; ++i) {
+    const unsigned e = 1 + static_cast<unsigned>(random() % 255);
+    ExpectSameRoot(Make(e, random() & ((std::uint64_t{1} << 39) - 1)));
+  }
+}
+
+TEST(Real6RootRule, PerfectSquaresAndTheirNeighbours) {
+  for (std::uint64_t n = 1; n < 3000; ++n) {
+    const std::uint64_t sq = n * n;  // below 2^24, exact
+    const int top = 63 - std::countl_zero(sq);
+    const std::uint64_t f = (sq << (39 - top)) & ((std::uint64_t{1} << 39) - 1);
+    for (std::uint64_t g : {f, f + 1, f - 1}) {
+      if (g >> 39) continue;
+      ExpectSameRoot(Make(static_cast<unsigned>(129 + top), g));
+    }
+  }
+}
+
+TEST(Real6RootRule, JunkBytesOfAZeroAndTheSignOfANegative) {
+  const RealResult zero = CheckedSqrt(R("00FFFFFFFFFF"));
+  EXPECT_EQ(Hex(zero.value), "00FFFFFFFFFF");
+  EXPECT_EQ(zero.fault, RealFault::None);
+  const RealResult negative = CheckedSqrt(R("0100000000FF"));
+  EXPECT_EQ(negative.fault, RealFault::NegativeRoot);
+  EXPECT_EQ(Hex(negative.value), "000000000000");
+}
+
+}  // namespace
+}  // namespace zdoran
