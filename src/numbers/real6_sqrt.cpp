@@ -27,12 +27,13 @@ struct Step {
 // and never makes the rounding carry: bit 41 set, the fraction is
 // (Q + 2) >> 2; clear, the quotient is shifted left once and its fraction is
 // (Q + 1) >> 1.
-[[gnu::always_inline]] inline Step WithQuotient(Word y, int ea, std::uint64_t ma) {
+// my is y's significand, ey its exponent.
+[[gnu::always_inline]] inline Step WithQuotient(Word y, std::uint64_t my, int ey, int ea, std::uint64_t ma) {
   using namespace real6_core;
-  const std::uint64_t q = Quotient42(ma, SignificandOf(y));
+  const std::uint64_t q = Quotient42(ma, my);
   const unsigned high = static_cast<unsigned>(q >> 41);
   const std::uint64_t m = (q + 1 + high) >> (1 + high);
-  return {y, ea - ExponentOf(y) + 128 + static_cast<int>(high), m << 8};
+  return {y, ea - ey + 128 + static_cast<int>(high), m << 8};
 }
 
 // One pass: y' = (a ÷ y + y) halved, as RealAdd adds two positive values
@@ -40,7 +41,13 @@ struct Step {
 // positive and within a factor of four of the root, so no step faults or
 // gives zero, the two exponents differ by far less than 41 and the sum's
 // exponent is at least 2.
-[[gnu::always_inline]] inline Word Halved(const Step& s) {
+struct Halving {
+  Word y;
+  std::uint64_t significand;  // of y, ready for the next division
+  int exponent;
+};
+
+[[gnu::always_inline]] inline Halving Halved(const Step& s) {
   using namespace real6_core;
   // Which of the two has the larger exponent is a coin toss from pass to
   // pass: masks, not branches. On equal exponents either order adds alike.
@@ -55,8 +62,11 @@ struct Step {
   Word w = (wy ^ swap) + ((s.quotient_w ^ swap) >> d);
   const unsigned carry = static_cast<unsigned>(w >> 48);
   w = (w >> carry) + 0x80;
+  // A rounding carry leaves 2^48 plus less than 2^7: shifted down once
+  // more, the significand 2^39.
   const unsigned round_carry = static_cast<unsigned>(w >> 48);
-  return (w & kFractionBits) | static_cast<Word>(el + static_cast<int>(carry + round_carry) - 1);
+  const int e = el + static_cast<int>(carry + round_carry) - 1;
+  return {(w & kFractionBits) | static_cast<Word>(e), w >> (8 + round_carry), e};
 }
 
 // Whether the step y' - y, as RealSub forms it, has an exponent byte below
@@ -101,11 +111,11 @@ RealResult CheckedSqrt(Real6 x) {
   Step step{(a & ~Word{0xFF}) | static_cast<Word>(g), ea - g + 129, kTopBit};
   Word y = step.y;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
-    if (pass > 0) step = WithQuotient(y, ea, ma);
-    const Word next = Halved(step);
-    const bool stop = Stops(next, y, threshold);
-    y = next;
+    const Halving next = Halved(step);
+    const bool stop = Stops(next.y, y, threshold);
+    y = next.y;
     if (stop) break;
+    step = WithQuotient(y, next.significand, next.exponent, ea, ma);
   }
   return {FromWord(y), RealFault::None};
 }
