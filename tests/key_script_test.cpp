@@ -97,6 +97,8 @@ TEST(KeyScript, ErrorsNameTheirPosition) {
       {"<at x>", 1, 1, "milliseconds"},
       {"<at -5>", 1, 1, "milliseconds"},
       {"<at 4294967296>", 1, 1, "milliseconds"},
+      {"<at 150\r>", 1, 1, "<at 150\\x0D>"},      // a stray CR is shown, not written out
+      {"<Tab\t>", 1, 1, "<Tab\\x09>"},
       {"<at 500>a\n<at 499>b", 2, 1, "back in time"},
       {"a€", 1, 2, "code page 437"},
       {"ok\n\xFF", 2, 1, "UTF-8"},

@@ -9,6 +9,24 @@ namespace zdoran {
 
 namespace {
 
+// A name as an error message quotes it: control characters (a stray CR)
+// written as \xNN, so the message stays one readable line.
+std::string Shown(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 struct NamedKey {
   std::string_view name;
   ScriptKey::Kind kind;
@@ -145,7 +163,7 @@ class Parser {
     const std::string_view name = text_.substr(pos_ + 1, close - pos_ - 1);
     if (name.substr(0, 3) == "at ") {
       const auto time = ParseTime(name.substr(3));
-      if (!time) return ErrorHere("<" + std::string(name) + "> needs a time in milliseconds, from 0 to 4294967295");
+      if (!time) return ErrorHere("<" + Shown(name) + "> needs a time in milliseconds, from 0 to 4294967295");
       if (*time < now_) {
         return ErrorHere("<" + std::string(name) + "> goes back in time: the keys before arrive at " +
                          std::to_string(now_) + " ms");
@@ -154,7 +172,7 @@ class Parser {
     } else if (auto key = KeyNamed(name)) {
       Add(*key);
     } else {
-      return ErrorHere("unknown key name <" + std::string(name) + "> (write <lt> for the character \"<\")");
+      return ErrorHere("unknown key name <" + Shown(name) + "> (write <lt> for the character \"<\")");
     }
     // Columns count characters; a name is ASCII unless it is unknown.
     for (std::size_t i = pos_; i <= close;) {
