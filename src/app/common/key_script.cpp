@@ -1,9 +1,9 @@
 #include "app/common/key_script.h"
 
-#include <array>
 #include <optional>
 
 #include "device/cp437.h"
+#include "device/pc_keys.h"
 
 namespace zdoran {
 
@@ -41,16 +41,13 @@ constexpr auto kExtended = ScriptKey::Kind::Extended;
 constexpr NamedKey kNamedKeys[] = {
     {"Enter", kCode, 13},     {"Esc", kCode, 27},       {"Backspace", kCode, 8},
     {"Tab", kCode, 9},        {"Space", kCode, 32},     {"lt", kCode, '<'},
-    {"Up", kExtended, 72},    {"Down", kExtended, 80},  {"Left", kExtended, 75},
-    {"Right", kExtended, 77}, {"Home", kExtended, 71},  {"End", kExtended, 79},
-    {"PgUp", kExtended, 73},  {"PgDn", kExtended, 81},  {"Ins", kExtended, 82},
-    {"Del", kExtended, 83},   {"Ctrl-Break", ScriptKey::Kind::Break, 0},
+    {"Up", kExtended, pc_keys::kUp},       {"Down", kExtended, pc_keys::kDown},
+    {"Left", kExtended, pc_keys::kLeft},   {"Right", kExtended, pc_keys::kRight},
+    {"Home", kExtended, pc_keys::kHome},   {"End", kExtended, pc_keys::kEnd},
+    {"PgUp", kExtended, pc_keys::kPgUp},   {"PgDn", kExtended, pc_keys::kPgDn},
+    {"Ins", kExtended, pc_keys::kIns},     {"Del", kExtended, pc_keys::kDel},
+    {"Ctrl-Break", ScriptKey::Kind::Break, 0},
 };
-
-// The PC keyboard's scan codes of the letter keys A to Z, which Alt sends.
-constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -69,10 +66,8 @@ std::optional<ScriptKey> KeyNamed(std::string_view name) {
     return ScriptKey{kCode, static_cast<std::uint8_t>(name[5] - 'A' + 1), 0};
   if (name.size() == 5 && name.substr(0, 4) == "Alt-") {
     const char c = name[4];
-    if (IsUpperLetter(c)) return ScriptKey{kExtended, kLetterScanCodes[c - 'A'], 0};
-    // Alt with the top row's digits: 1 is 0x78 up to 9 at 0x80, then 0 at 0x81.
-    if (c >= '1' && c <= '9') return ScriptKey{kExtended, static_cast<std::uint8_t>(0x78 + (c - '1')), 0};
-    if (c == '0') return ScriptKey{kExtended, 0x81, 0};
+    if (IsUpperLetter(c)) return ScriptKey{kExtended, pc_keys::kLetterScanCodes[c - 'A'], 0};
+    if (c >= '0' && c <= '9') return ScriptKey{kExtended, pc_keys::AltDigitScanCode(c), 0};
   }
   if ((name.size() == 2 || name.size() == 3) && name[0] == 'F' && name[1] >= '1' && name[1] <= '9') {
     int n = name[1] - '0';
@@ -80,7 +75,7 @@ std::optional<ScriptKey> KeyNamed(std::string_view name) {
       if (name[1] != '1' || name[2] != '0') return std::nullopt;
       n = 10;
     }
-    return ScriptKey{kExtended, static_cast<std::uint8_t>(58 + n), 0};
+    return ScriptKey{kExtended, static_cast<std::uint8_t>(pc_keys::kF1 + n - 1), 0};
   }
   if ((name.size() == 3 || name.size() == 4) && name.substr(0, 2) == "0x") {
     int value = 0;

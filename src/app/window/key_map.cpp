@@ -1,20 +1,14 @@
 #include "app/window/key_map.h"
 
-#include <array>
 
 #include "device/cp437.h"
+#include "device/pc_keys.h"
 
 namespace zdoran::window {
 
 namespace {
 
-// PC scan codes of the letter keys A to Z, by position on the keyboard.
-constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
-// Alt with the digit keys 1 to 9 and 0 gives these scan codes.
-constexpr std::uint8_t kAltDigitBase = 0x78;
+using namespace pc_keys;
 
 struct ExtendedKey {
   SDL_Scancode key;
@@ -22,21 +16,21 @@ struct ExtendedKey {
 };
 
 constexpr ExtendedKey kExtendedKeys[] = {
-    {SDL_SCANCODE_UP, 72},     {SDL_SCANCODE_DOWN, 80},   {SDL_SCANCODE_LEFT, 75},
-    {SDL_SCANCODE_RIGHT, 77},  {SDL_SCANCODE_HOME, 71},   {SDL_SCANCODE_END, 79},
-    {SDL_SCANCODE_PAGEUP, 73}, {SDL_SCANCODE_PAGEDOWN, 81}, {SDL_SCANCODE_INSERT, 82},
-    {SDL_SCANCODE_DELETE, 83}, {SDL_SCANCODE_F1, 59},     {SDL_SCANCODE_F2, 60},
-    {SDL_SCANCODE_F3, 61},     {SDL_SCANCODE_F4, 62},     {SDL_SCANCODE_F5, 63},
-    {SDL_SCANCODE_F6, 64},     {SDL_SCANCODE_F7, 65},     {SDL_SCANCODE_F8, 66},
-    {SDL_SCANCODE_F9, 67},     {SDL_SCANCODE_F10, 68},
+    {SDL_SCANCODE_UP, kUp},         {SDL_SCANCODE_DOWN, kDown},         {SDL_SCANCODE_LEFT, kLeft},
+    {SDL_SCANCODE_RIGHT, kRight},   {SDL_SCANCODE_HOME, kHome},         {SDL_SCANCODE_END, kEnd},
+    {SDL_SCANCODE_PAGEUP, kPgUp},   {SDL_SCANCODE_PAGEDOWN, kPgDn},     {SDL_SCANCODE_INSERT, kIns},
+    {SDL_SCANCODE_DELETE, kDel},    {SDL_SCANCODE_F1, kF1},             {SDL_SCANCODE_F2, kF1 + 1},
+    {SDL_SCANCODE_F3, kF1 + 2},     {SDL_SCANCODE_F4, kF1 + 3},         {SDL_SCANCODE_F5, kF1 + 4},
+    {SDL_SCANCODE_F6, kF1 + 5},     {SDL_SCANCODE_F7, kF1 + 6},         {SDL_SCANCODE_F8, kF1 + 7},
+    {SDL_SCANCODE_F9, kF1 + 8},     {SDL_SCANCODE_F10, kF1 + 9},
 };
 
 // The keypad's editing keys, while Num Lock is off.
 constexpr ExtendedKey kKeypadKeys[] = {
-    {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_4, 75},
-    {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_1, 79},
-    {SDL_SCANCODE_KP_9, 73}, {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
-    {SDL_SCANCODE_KP_PERIOD, 83},
+    {SDL_SCANCODE_KP_8, kUp},   {SDL_SCANCODE_KP_2, kDown}, {SDL_SCANCODE_KP_4, kLeft},
+    {SDL_SCANCODE_KP_6, kRight}, {SDL_SCANCODE_KP_7, kHome}, {SDL_SCANCODE_KP_1, kEnd},
+    {SDL_SCANCODE_KP_9, kPgUp}, {SDL_SCANCODE_KP_3, kPgDn}, {SDL_SCANCODE_KP_0, kIns},
+    {SDL_SCANCODE_KP_PERIOD, kDel},
 };
 
 int LookUp(const auto& table, SDL_Scancode key) {
@@ -121,7 +115,7 @@ MappedKeys KeyMapper::MapKeyDown(const SDL_KeyboardEvent& key) {
     if (sym.scancode >= SDL_SCANCODE_A && sym.scancode <= SDL_SCANCODE_Z)
       return extended(kLetterScanCodes[sym.scancode - SDL_SCANCODE_A]);
     if (sym.scancode >= SDL_SCANCODE_1 && sym.scancode <= SDL_SCANCODE_0)
-      return extended(kAltDigitBase + (sym.scancode - SDL_SCANCODE_1));
+      return extended(kAltDigitRowFirst + (sym.scancode - SDL_SCANCODE_1));
     return {};
   }
   // Everything else that types arrives as text.
