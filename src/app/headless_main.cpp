@@ -16,6 +16,7 @@
 #include "app/common/headless_host.h"
 #include "app/common/key_script.h"
 #include "app/common/platform_hooks.h"
+#include "app/common/png_writer.h"
 #include "device/machine.h"
 #include "device/trace.h"
 #include "flow/driver.h"

@@ -8,7 +8,6 @@
 
 #include "app/common/platform_hooks.h"
 #include "app/common/png_writer.h"
-#include "device/render.h"
 #include "device/screen.h"
 
 namespace zdoran {
@@ -87,12 +86,5 @@ void HeadlessHost::WriteFrame(const Screen& screen) {
 }
 
 void HeadlessHost::WriteFinalFrame(const Screen& screen) { WriteFrame(screen); }
-
-std::string WriteScreenPng(const Screen& screen, const std::string& path) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  const PictureSize size = RenderedSize(screen);
-  RenderScreen(screen, pixels.data());
-  return WritePng(path, pixels.data(), size.width, size.height);
-}
 
 }  // namespace zdoran

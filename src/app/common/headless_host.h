@@ -60,8 +60,5 @@ class HeadlessHost final : public Host {
   std::string frame_error_;
 };
 
-// Renders what the display shows and writes it as a PNG. Returns "" or what
-// went wrong.
-std::string WriteScreenPng(const Screen& screen, const std::string& path);
 
 }  // namespace zdoran

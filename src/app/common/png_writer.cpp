@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "device/render.h"
+#include "device/screen.h"
+
 namespace zdoran {
 
 std::string WritePng(const std::string& path, const std::uint32_t* rgb, int width, int height) {
@@ -43,6 +46,13 @@ std::string WritePng(const std::string& path, const std::uint32_t* rgb, int widt
   png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) return "cannot write " + path + ": " + std::strerror(errno);
   return {};
+}
+
+std::string WriteScreenPng(const Screen& screen, const std::string& path) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  const PictureSize size = RenderedSize(screen);
+  RenderScreen(screen, pixels.data());
+  return WritePng(path, pixels.data(), size.width, size.height);
 }
 
 }  // namespace zdoran

@@ -231,11 +231,8 @@ void WindowHost::SavePicture() {
     std::fprintf(stderr, "zdoran: no picture to save yet\n");
     return;
   }
-  std::vector<std::uint32_t> picture(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-  RenderScreen(*screen_, picture.data());
-  const PictureSize size = RenderedSize(*screen_);
   const std::filesystem::path path = NewPictureName();
-  const std::string error = WritePng(path.string(), picture.data(), size.width, size.height);
+  const std::string error = WriteScreenPng(*screen_, path.string());
   if (error.empty()) {
     std::fprintf(stderr, "zdoran: picture saved as %s\n", path.c_str());
   } else {
