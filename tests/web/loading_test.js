@@ -31,7 +31,7 @@ function get(url, headers = {}) {
 
 test('the deploy folder holds the page\'s files and nothing else', () => {
   const files = fs.readdirSync(pageDir).sort();
-  const page = ['icon-168.png', 'icon-336.png', 'index.html', 'keys.js', 'manifest.webmanifest', 'page.css',
+  const page = ['endings.js', 'icon-168.png', 'icon-336.png', 'index.html', 'keys.js', 'manifest.webmanifest', 'page.css',
                 'page.js', 'pc_keys.js', 'sw.js', 'zdoran.js', 'zdoran.wasm'];
   const gzipped = page.filter((file) => !file.endsWith('.png')).map((file) => `${file}.gz`);
   assert.deepEqual(files, [...page, ...gzipped].sort());
