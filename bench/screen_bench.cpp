@@ -29,7 +29,7 @@ void BM_DrawScreen(benchmark::State& state) {
   BoundMachine bound;
   try {
     if (!RunScreen(bound, screen)) state.SkipWithError("the screen left keys unread");
-  } catch (const WaitingForKey&) {
+  } catch (const KeysRanOut&) {
     state.SkipWithError("the screen waited for more keys");
   } catch (const ProgramEnd& end) {
     state.SkipWithError(("the program ended with status " + std::to_string(end.status)).c_str());

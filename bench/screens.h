@@ -10,40 +10,18 @@
 #include <memory>
 #include <string_view>
 
-#include "device/host.h"
 #include "device/machine.h"
 #include "flow/driver.h"
 #include "flow/menu.h"
 #include "shapes/screens.h"
+#include "support/scripted_host.h"
 
 namespace zdoran::bench {
 
-// Thrown when a screen waits for a key that the benchmark did not supply.
-struct WaitingForKey {};
-
-// Hands over all of a screen's keys at the first pump; time never passes.
-class InstantHost : public Host {
- public:
-  void Supply(std::string_view keys) {
-    keys_ = keys;
-    next_ = 0;
-  }
-  bool AllTaken() const { return next_ == keys_.size(); }
-
-  void PumpKeys(KeyInbox& inbox) override {
-    while (next_ < keys_.size()) inbox.Push(KeyEvent::Code(static_cast<std::uint8_t>(keys_[next_++])));
-  }
-  void WaitForInput(const Screen&) override {
-    if (AllTaken()) throw WaitingForKey{};
-  }
-  void Delay(std::uint16_t, const Screen&) override {}
-  void WriteStandardOutput(std::string_view) override {}
-  bool GraphicsAvailable() const override { return true; }
-
- private:
-  std::string_view keys_;
-  std::size_t next_ = 0;
-};
+// Every key of a screen is there at once, and time never passes; a screen
+// that waits for a key the benchmark did not supply throws KeysRanOut.
+using testing::KeysRanOut;
+using InstantHost = testing::ScriptedHost;
 
 struct ScreenCase {
   void (*run)();
@@ -65,7 +43,7 @@ constexpr ScreenCase kScreens[] = {
 
 // A machine in graphics mode, bound as the program's, as the main menu leaves it.
 struct BoundMachine {
-  InstantHost host;
+  InstantHost host{testing::Arrival::TypedAhead};
   std::unique_ptr<Machine> machine;
   BoundMachine() : machine(std::make_unique<Machine>(host, nullptr)) {
     BindMachine(machine.get());
@@ -80,7 +58,8 @@ struct BoundMachine {
 // where the main menu's ClrScr left it, and the key that ends it is taken
 // by the main menu's dispatcher.
 inline bool RunScreen(BoundMachine& bound, const ScreenCase& screen) {
-  bound.host.Supply(screen.keys);
+  bound.host.Restart();
+  bound.host.Keys(screen.keys);
   GotoXY(1, 1);
   screen.run();
   if (!screen.keys.empty()) ReadKey();

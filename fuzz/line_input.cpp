@@ -12,6 +12,7 @@
 
 #include "device/machine.h"
 #include "fuzz_support.h"
+#include "support/device_probe.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (has_break && typed_ahead) model.delivered.clear();
 
-  FedHost host(std::move(keys), typed_ahead);
+  testing::ScriptedHost host = FedHost(keys, typed_ahead);
   auto machine = std::make_unique<Machine>(host, nullptr);
   TextConsole& console = machine->console;
 
@@ -87,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     for (;;) {
       const std::uint8_t c = console.PeekInput();
-      FUZZ_CHECK(console.InputLine().size() <= 126, "a line of more than 126 characters");
-      FUZZ_CHECK(console.CursorColumn() >= 1 && console.CursorColumn() <= 80 && console.CursorRow() >= 1 &&
-                     console.CursorRow() <= 25,
-                 "the cursor left the screen");
+      using testing::DeviceProbe;
+      FUZZ_CHECK(DeviceProbe::InputLine(console).size() <= 126, "a line of more than 126 characters");
+      const int column = DeviceProbe::CursorColumn(console), row = DeviceProbe::CursorRow(console);
+      FUZZ_CHECK(column >= 1 && column <= 80 && row >= 1 && row <= 25, "the cursor left the screen");
       console.AdvanceInput();
       if (c == '\r') {
         FUZZ_CHECK(console.PeekInput() == '\n', "a line without its LF");
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         current += static_cast<char>(c);
       }
     }
-  } catch (const NoMoreKeys&) {
+  } catch (const KeysRanOut&) {
   } catch (const ProgramEnd& end) {
     status = end.status;
   }

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<KeyEvent> keys;
   for (char c : line) keys.push_back(KeyEvent::Code(static_cast<std::uint8_t>(c)));
   keys.push_back(KeyEvent::Code(13));
-  FedHost host(std::move(keys), true);
+  testing::ScriptedHost host = FedHost(keys, true);
   auto machine = std::make_unique<Machine>(host, nullptr);
   BindMachine(machine.get());
   IoResult = 0;
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ProgramEnd& end) {
     status = end.status;
     report = end.report.View();
-  } catch (const NoMoreKeys&) {
+  } catch (const KeysRanOut&) {
     waiting = true;
   }
   BindMachine(nullptr);

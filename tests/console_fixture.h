@@ -14,59 +14,10 @@
 #include "device/host.h"
 #include "device/screen.h"
 #include "device/trace.h"
+#include "support/device_probe.h"
+#include "support/scripted_host.h"
 
 namespace zdoran::testing {
-
-// Thrown when the console waits for a key the script does not have.
-struct OutOfKeys {};
-
-// Keys come in batches: the first is there from the start (typed ahead),
-// each further one (begun by Later) arrives at the console's next wait.
-class ScriptedHost final : public Host {
- public:
-  ScriptedHost& Keys(std::string_view codes) {
-    for (char c : codes) events_.push_back({KeyEvent::Code(static_cast<std::uint8_t>(c)), batch_});
-    return *this;
-  }
-  ScriptedHost& Extended(std::uint8_t scan) {
-    events_.push_back({KeyEvent::Extended(scan), batch_});
-    return *this;
-  }
-  ScriptedHost& Break() {
-    events_.push_back({KeyEvent::Break(), batch_});
-    return *this;
-  }
-  ScriptedHost& Later() {
-    ++batch_;
-    return *this;
-  }
-
-  void PumpKeys(KeyInbox& inbox) override {
-    for (; next_ < events_.size() && events_[next_].batch < released_; ++next_) inbox.Push(events_[next_].key);
-  }
-  void WaitForInput(const Screen&) override {
-    ++waits;
-    if (released_ > batch_) throw OutOfKeys{};
-    ++released_;
-  }
-  void Delay(std::uint16_t ms, const Screen&) override { delays.push_back(ms); }
-  void WriteStandardOutput(std::string_view bytes) override { standard_output += bytes; }
-  bool GraphicsAvailable() const override { return true; }
-
-  int waits = 0;
-  std::vector<std::uint16_t> delays;
-  std::string standard_output;
-
- private:
-  struct Event {
-    KeyEvent key;
-    int batch;
-  };
-  std::vector<Event> events_;
-  int batch_ = 0;     // the batch that keys given now join
-  int released_ = 1;  // batches below this have arrived
-  std::size_t next_ = 0;
-};
 
 class ConsoleTest : public ::testing::Test {
  protected:

@@ -16,13 +16,13 @@ TEST_F(ConsoleTest, WrapsAfterColumn80AndLineEndGoesToColumnOneOfNextRow) {
   EXPECT_EQ(screen.cells[0][78].ch, 'a');
   EXPECT_EQ(screen.cells[0][79].ch, 'b');
   EXPECT_EQ(RowStart(2), "c");
-  EXPECT_EQ(console.CursorColumn(), 2);
-  EXPECT_EQ(console.CursorRow(), 2);
+  EXPECT_EQ(DeviceProbe::CursorColumn(console), 2);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 2);
 
   console.Write(-42L, true);
   EXPECT_EQ(RowStart(2), "c-42");
-  EXPECT_EQ(console.CursorColumn(), 1);
-  EXPECT_EQ(console.CursorRow(), 3);
+  EXPECT_EQ(DeviceProbe::CursorColumn(console), 1);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 3);
   EXPECT_EQ(screen.cells[1][1].attr, 0x07);
 }
 
@@ -38,13 +38,13 @@ TEST_F(ConsoleTest, TextModeScrollsPastRow25) {
   EXPECT_EQ(RowText(24), "Y" + std::string(78, ' ') + "!");
   EXPECT_EQ(RowText(25), std::string(80, ' '));
   for (const TextCell& cell : screen.cells[24]) EXPECT_EQ(cell.attr, 0x07);
-  EXPECT_EQ(console.CursorColumn(), 1);
-  EXPECT_EQ(console.CursorRow(), 25);
+  EXPECT_EQ(DeviceProbe::CursorColumn(console), 1);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 25);
 
   console.Write("z", true);
   EXPECT_EQ(RowStart(24), "z");
   EXPECT_EQ(RowStart(1), "C");
-  EXPECT_EQ(console.CursorRow(), 25);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 25);
 }
 
 TEST_F(ConsoleTest, GraphicsModeDrawsCellsAndWrapsIntoTheNextRow) {
@@ -70,7 +70,7 @@ TEST_F(ConsoleTest, GraphicsModeScrollMovesTheWindowsPixelRowsUp16) {
   EXPECT_TRUE(CellShows('#', 1, 24));
   EXPECT_TRUE(RowsAre(384, 399, 7));
   EXPECT_TRUE(RowsAre(400, 479, 12));
-  EXPECT_EQ(console.CursorRow(), 25);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 25);
   EXPECT_EQ(RowText(1), std::string(80, ' '));
 }
 
@@ -80,8 +80,8 @@ TEST_F(ConsoleTest, ClrScrBlanksTheTextScreenAndHomesTheCursor) {
   console.ClrScr();
   for (int row = 1; row <= kTextRows; ++row) EXPECT_EQ(RowText(row), std::string(80, ' '));
   EXPECT_EQ(screen.cells[9][9].attr, 0x07);
-  EXPECT_EQ(console.CursorColumn(), 1);
-  EXPECT_EQ(console.CursorRow(), 1);
+  EXPECT_EQ(DeviceProbe::CursorColumn(console), 1);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 1);
 }
 
 TEST_F(ConsoleTest, ClrScrInGraphicsModePaintsTheTopTextRowsInTheTextColour) {
@@ -92,8 +92,8 @@ TEST_F(ConsoleTest, ClrScrInGraphicsModePaintsTheTopTextRowsInTheTextColour) {
   EXPECT_GT(screen.version, version);
   EXPECT_TRUE(RowsAre(0, 399, 7));
   EXPECT_TRUE(RowsAre(400, 479, 9));
-  EXPECT_EQ(console.CursorColumn(), 1);
-  EXPECT_EQ(console.CursorRow(), 1);
+  EXPECT_EQ(DeviceProbe::CursorColumn(console), 1);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 1);
 }
 
 TEST_F(ConsoleTest, GotoXYOutsideTheWindowLeavesTheCursor) {
@@ -103,8 +103,8 @@ TEST_F(ConsoleTest, GotoXYOutsideTheWindowLeavesTheCursor) {
   };
   for (const Case c : {Case{0, 5}, Case{81, 5}, Case{5, 0}, Case{5, 26}, Case{255, 255}}) {
     console.GotoXY(c.x, c.y);
-    EXPECT_EQ(console.CursorColumn(), 80) << int(c.x) << "," << int(c.y);
-    EXPECT_EQ(console.CursorRow(), 25) << int(c.x) << "," << int(c.y);
+    EXPECT_EQ(DeviceProbe::CursorColumn(console), 80) << int(c.x) << "," << int(c.y);
+    EXPECT_EQ(DeviceProbe::CursorRow(console), 25) << int(c.x) << "," << int(c.y);
   }
   EXPECT_EQ(TraceLines().back(), "GotoXY(255,255)");
 }
@@ -147,7 +147,7 @@ TEST_F(ConsoleTest, ReadKeyHandsOverKeysInOrderAndExtendedKeysAsZeroThenScanCode
   EXPECT_EQ(console.ReadKey(), 27);
   EXPECT_EQ(host.waits, 0);
   EXPECT_EQ(TraceLines(), (Lines{"ReadKey=0x61", "ReadKey=0x00", "KeyPressed=true", "ReadKey=0x3B", "ReadKey=0x1B"}));
-  EXPECT_THROW(console.ReadKey(), OutOfKeys);
+  EXPECT_THROW(console.ReadKey(), KeysRanOut);
 }
 
 TEST_F(ConsoleTest, ReadKeyWaitsThroughTheHostUntilAKeyArrives) {
@@ -178,10 +178,10 @@ TEST_F(ConsoleTest, CtrlBreakEndsTheNextReadKeyAndDropsWaitingKeys) {
   console.GotoXY(5, 3);
   EXPECT_EQ(EndStatus([&] { console.ReadKey(); }), 255);
   EXPECT_EQ(RowStart(3), "    ^C");
-  EXPECT_EQ(console.CursorColumn(), 1);
-  EXPECT_EQ(console.CursorRow(), 4);
+  EXPECT_EQ(DeviceProbe::CursorColumn(console), 1);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 4);
   EXPECT_EQ(TraceLines(), (Lines{"GotoXY(5,3)", "Write(\"^C\")", "LineEnd"}));
-  EXPECT_THROW(console.KeyPressed(), OutOfKeys);  // nothing is left
+  EXPECT_THROW(console.KeyPressed(), KeysRanOut);  // nothing is left
 }
 
 TEST_F(ConsoleTest, CtrlBreakEndsAWriteStatementOnceItsTextIsShown) {
@@ -193,7 +193,7 @@ TEST_F(ConsoleTest, CtrlBreakEndsAWriteStatementOnceItsTextIsShown) {
   EXPECT_EQ(RowStart(1), "device");
   EXPECT_EQ(RowStart(2), "abc");
   EXPECT_EQ(RowStart(3), "^C");
-  EXPECT_EQ(console.CursorRow(), 4);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 4);
   EXPECT_EQ(TraceLines(), (Lines{"Delay(100)", "Delay(100)", "Write(\"device\")", "LineEnd", "Write(\"abc\")",
                                  "LineEnd", "Write(\"^C\")", "LineEnd"}));
 }
@@ -212,8 +212,8 @@ TEST_F(ConsoleTest, DirectOutputMovesOnCrAndLfAndIsNotTraced) {
   EXPECT_EQ(RowText(23).substr(75), "Runti");
   EXPECT_EQ(RowStart(24), "me");
   EXPECT_EQ(RowStart(25), "ab\x07");  // drawn, not rung
-  EXPECT_EQ(console.CursorColumn(), 4);
-  EXPECT_EQ(console.CursorRow(), 25);
+  EXPECT_EQ(DeviceProbe::CursorColumn(console), 4);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 25);
   EXPECT_EQ(TraceLines(), (Lines{"GotoXY(76,25)"}));
 }
 

@@ -17,22 +17,11 @@
 #include "device/host.h"
 #include "device/screen.h"
 #include "device/trace.h"
+#include "support/device_probe.h"
+#include "support/scripted_host.h"
 
 namespace zdoran {
 namespace {
-
-class FakeHost : public Host {
- public:
-  explicit FakeHost(bool graphics) : graphics_(graphics) {}
-  void PumpKeys(KeyInbox&) override {}
-  void WaitForInput(const Screen&) override {}
-  void Delay(std::uint16_t, const Screen&) override {}
-  void WriteStandardOutput(std::string_view) override {}
-  bool GraphicsAvailable() const override { return graphics_; }
-
- private:
-  bool graphics_;
-};
 
 using Pixel = std::pair<int, int>;
 using PixelSet = std::set<Pixel>;
@@ -40,7 +29,7 @@ using PixelSet = std::set<Pixel>;
 class Device {
  public:
   explicit Device(bool graphics = true)
-      : host(graphics),
+      : host(MakeHost(graphics)),
         trace([this](std::string_view line) { lines.emplace_back(line); }),
         console(screen, host, &trace),
         graphics(screen, console, host, &trace) {}
@@ -65,7 +54,13 @@ class Device {
     return PixelsOf(15);
   }
 
-  FakeHost host;
+  static testing::ScriptedHost MakeHost(bool graphics) {
+    testing::ScriptedHost host;
+    if (!graphics) host.WithoutGraphics();
+    return host;
+  }
+
+  testing::ScriptedHost host;
   std::vector<std::string> lines;
   CallTrace trace;
   Screen screen;
@@ -114,8 +109,8 @@ TEST(GraphicsInit, EntersGraphicsModeWithDefaultsAndKeepsTheCursor) {
   EXPECT_EQ(d.screen.mode, DisplayMode::Graphics);
   EXPECT_EQ(d.screen.background, 0);
   EXPECT_EQ(d.PixelsOf(0).size(), std::size_t{kScreenWidth * kScreenHeight});
-  EXPECT_EQ(d.console.CursorColumn(), 5);
-  EXPECT_EQ(d.console.CursorRow(), 7);
+  EXPECT_EQ(testing::DeviceProbe::CursorColumn(d.console), 5);
+  EXPECT_EQ(testing::DeviceProbe::CursorRow(d.console), 7);
 
   // A second InitGraph restores colour 15 and the default font.
   d.graphics.SetColor(8);
@@ -223,7 +218,7 @@ TEST(GraphicsLine, BothEndsDrawnOneConnectedPixelPerStepInEitherDirection) {
                         {5, 5, 305, 105}, {50, 300, 60, 10}, {600, 10, 20, 470},
                         {7, 7, 7, 7},     {100, 100, 101, 102}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+    SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
     Device d;
     d.Init();
     const PixelSet forward = d.Drawn([&](GraphicsDevice& g) { g.Line(c.x1, c.y1, c.x2, c.y2); });
@@ -268,7 +263,7 @@ TEST(GraphicsLine, ClipsAtEveryEdgeWhateverTheCoordinates) {
       {0, 0, 1, 1000000000, 480},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+    SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
     const PixelSet drawn = d.Drawn([&](GraphicsDevice& g) { g.Line(c.x1, c.y1, c.x2, c.y2); });
     EXPECT_EQ(drawn.size(), c.pixels);
   }
@@ -333,7 +328,7 @@ TEST(GraphicsConics, ArcsKeepOnlyTheirPartOfTheCircle) {
        [](int dx, int up) { return dx > 0 || up < 0; }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
+    SCOPED_TRACE(::testing::Message() << c.start << ".." << c.end);
     const PixelSet arc = d.Drawn([&](GraphicsDevice& g) { g.Arc(300, 240, c.start, c.end, 120); });
     EXPECT_FALSE(arc.empty());
     for (auto [x, y] : arc) {
@@ -514,7 +509,7 @@ TEST(GraphicsText, MissingStrokedFontFallsBackToTheBitmapFontAtSizeOne) {
   Device d;
   d.Init();
   const PixelSet bitmap = DrawnTitle(d, 0, 2, 1);
-  d.graphics.SetStrokedFontAvailable(false);
+  testing::DeviceProbe::SetStrokedFontAvailable(d.graphics, false);
   const PixelSet fallback = DrawnTitle(d, 1, 2, 3);
   EXPECT_EQ(fallback, bitmap);
 }

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "app/common/platform_hooks.h"
 #include "device/screen.h"
 #include "file_text.h"
+#include "support/report_line.h"
 
 extern "C" const char __executable_start[];
 
@@ -249,8 +249,7 @@ TEST(HeadlessRunner, RunTimeErrorLineGoesToStandardOutputByteForByte) {
   // The circle's radius is not a number.
   const Outcome o = RunKeys(scratch, "<Enter>2abc<Enter>");
   EXPECT_EQ(o.status, 106) << o.err;
-  EXPECT_TRUE(std::regex_match(o.out, std::regex("Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}!\r\n"))) << o.out;
-  EXPECT_EQ(o.out.find("0000:0000"), std::string::npos);
+  EXPECT_EQ(testing::WhyNotReport(o.out, 106), "");
   EXPECT_EQ(LastLine(ReadFile(scratch / "trace")), "Exit(106)");
 }
 
@@ -293,8 +292,7 @@ TEST(PlatformHooks, DivideFaultIsRunTimeError200) {
   while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
   ::close(pipe_fds[0]);
   EXPECT_EQ(Wait(pid), 200);
-  EXPECT_TRUE(std::regex_match(out, std::regex("Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}!\r\n"))) << out;
-  EXPECT_EQ(out.find("0000:0000"), std::string::npos);
+  EXPECT_EQ(testing::WhyNotReport(out, 200), "");
 }
 
 TEST(PlatformHooks, DivideFaultLocationIsTheDistanceIntoTheImage) {

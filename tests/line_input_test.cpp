@@ -35,10 +35,10 @@ class LineInputTest : public ConsoleTest {
 TEST_F(LineInputTest, DeliversTheTypedLineWithCrLfAndTracesItOnce) {
   host.Keys("3.5\r");
   EXPECT_EQ(ReadThroughLineEnd(), "3.5\r\n");
-  EXPECT_EQ(console.InputLine(), "3.5");
+  EXPECT_EQ(DeviceProbe::InputLine(console), "3.5");
   EXPECT_EQ(RowStart(1), "3.5");
-  EXPECT_EQ(console.CursorColumn(), 1);
-  EXPECT_EQ(console.CursorRow(), 2);
+  EXPECT_EQ(DeviceProbe::CursorColumn(console), 1);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 2);
   EXPECT_EQ(TraceLines(), (Lines{"ReadLine(\"3.5\")"}));
 }
 
@@ -54,7 +54,7 @@ TEST_F(LineInputTest, ReadPositionSurvivesAndANewLineIsTakenOnlyWhenUsedUp) {
   for (int i = 0; i < 3; ++i) console.AdvanceInput();
   console.AdvanceInput();  // past the end: stays there
   EXPECT_EQ(console.PeekInput(), '\r');  // the next line, an empty one
-  EXPECT_EQ(console.InputLine(), "");
+  EXPECT_EQ(DeviceProbe::InputLine(console), "");
   EXPECT_EQ(host.waits, 1);
   EXPECT_EQ(TraceLines(), (Lines{"ReadLine(\"3 4\")", "ReadLine(\"\")"}));
 }
@@ -79,17 +79,17 @@ TEST_F(LineInputTest, EditingKeys) {
     TextConsole own(own_screen, keys, nullptr);
     keys.Keys(c.keys);
     own.PeekInput();
-    EXPECT_EQ(own.InputLine(), c.line) << "keys: " << CallTrace::Quote(c.keys);
+    EXPECT_EQ(DeviceProbe::InputLine(own), c.line) << "keys: " << CallTrace::Quote(c.keys);
   }
 }
 
 TEST_F(LineInputTest, ErasingEchoesBackspaceBlankBackspace) {
   console.GotoXY(10, 5);
   host.Keys("abc\b");
-  EXPECT_THROW(console.PeekInput(), OutOfKeys);
-  EXPECT_EQ(console.InputLine(), "ab");
+  EXPECT_THROW(console.PeekInput(), KeysRanOut);
+  EXPECT_EQ(DeviceProbe::InputLine(console), "ab");
   EXPECT_EQ(RowText(5).substr(9, 3), "ab ");
-  EXPECT_EQ(console.CursorColumn(), 12);
+  EXPECT_EQ(DeviceProbe::CursorColumn(console), 12);
   EXPECT_EQ(TraceLines(), (Lines{"GotoXY(10,5)"}));
 }
 
@@ -97,7 +97,7 @@ TEST_F(LineInputTest, EscapeErasesTheWholeLineFromTheScreen) {
   console.GotoXY(10, 5);
   EXPECT_EQ(Deliver({"abc\x1b\r"}), "");
   EXPECT_EQ(RowText(5), std::string(80, ' '));
-  EXPECT_EQ(console.CursorRow(), 6);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 6);
 }
 
 TEST_F(LineInputTest, BackspaceEchoStaysAtColumnOne) {
@@ -107,7 +107,7 @@ TEST_F(LineInputTest, BackspaceEchoStaysAtColumnOne) {
   EXPECT_EQ(Deliver({"ab\b\b\bc\r"}), "c");
   EXPECT_EQ(screen.cells[0][79].ch, 'a');
   EXPECT_EQ(RowStart(2), "c");
-  EXPECT_EQ(console.CursorRow(), 3);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 3);
 }
 
 TEST_F(LineInputTest, HeldCharactersComeFromThePreviousLine) {
@@ -137,7 +137,7 @@ TEST_F(LineInputTest, HeldCharactersComeFromThePreviousLine) {
     }
     std::string all;
     for (std::string_view typed : c.lines) all += CallTrace::Quote(typed) + " ";
-    EXPECT_EQ(own.InputLine(), c.last) << all;
+    EXPECT_EQ(DeviceProbe::InputLine(own), c.last) << all;
   }
 }
 
@@ -168,7 +168,7 @@ TEST_F(LineInputTest, CtrlBreakWhileTypingEndsTheProgram) {
   host.Keys("12").Later().Break().Keys("3\r");
   EXPECT_EQ(EndStatus([&] { console.PeekInput(); }), 255);
   EXPECT_EQ(RowStart(1), "12^C");
-  EXPECT_EQ(console.CursorRow(), 2);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 2);
   EXPECT_EQ(TraceLines(), (Lines{"Write(\"^C\")", "LineEnd"}));
 }
 
@@ -181,7 +181,7 @@ TEST_F(LineInputTest, EchoInGraphicsModeDrawsCellsAndEnterScrollsAtTheBottom) {
   EXPECT_TRUE(CellShows(' ', 2, 24));
   EXPECT_TRUE(RowsAre(384, 399, 7));
   EXPECT_TRUE(RowsAre(400, 479, 9));
-  EXPECT_EQ(console.CursorRow(), 25);
+  EXPECT_EQ(DeviceProbe::CursorRow(console), 25);
 }
 
 }  // namespace

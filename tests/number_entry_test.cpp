@@ -12,6 +12,7 @@
 #include "numbers/display.h"
 #include "numbers/entry.h"
 #include "real6_test_util.h"
+#include "support/report_line.h"
 
 namespace zdoran {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(ReadRealTest, ThrowsTheRestOfTheLineAway) {
   EXPECT_EQ(FormatReal(ReadReal(), 2, 3).view(), "3.000");
   EXPECT_EQ(FormatReal(ReadReal(), 2, 3).view(), "5.000");
   // The input is used up: the next read waits for a line that never comes.
-  EXPECT_THROW(ReadReal(), testing::OutOfKeys);
+  EXPECT_THROW(ReadReal(), testing::KeysRanOut);
 }
 
 TEST_F(ReadRealTest, CutsTheWordAfter64Characters) {
@@ -172,7 +173,7 @@ TEST_F(ReadRealTest, CutsTheWordAfter64Characters) {
 TEST_F(ReadRealTest, NotANumberEndsWith106) {
   Type({"12a"});
   EXPECT_EQ(StopStatus(), 106);
-  EXPECT_EQ(report.rfind("Runtime error 106 at ", 0), 0u) << report;
+  EXPECT_EQ(testing::WhyNotReport(report, 106), "");
   EXPECT_EQ(IoResult, 0);
 }
 

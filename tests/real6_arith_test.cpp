@@ -2,9 +2,7 @@
 // The 6-byte real's operations on the byte patterns that pin them down.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -13,6 +11,7 @@
 #include "numbers/real6.h"
 #include "real6_test_util.h"
 #include "runtime/run_errors.h"
+#include "support/report_line.h"
 
 namespace zdoran {
 namespace {
@@ -246,10 +245,7 @@ TEST(Real6Stop, FaultsEndTheProgramAtTheCall) {
   std::set<std::string> places;
   for (const auto& [call, code] : calls) {
     const std::string report = StopReport(call, code);
-    char head[32];
-    std::snprintf(head, sizeof head, "Runtime error %03d at ", code);
-    EXPECT_TRUE(std::regex_match(report, std::regex(std::string(head) + "[0-9A-F]{4}:[0-9A-F]{4}!\r\n"))) << report;
-    EXPECT_EQ(report.find("0000:0000"), std::string::npos) << report;
+    EXPECT_EQ(testing::WhyNotReport(report, code), "");
     EXPECT_EQ(StopReport(call, code), report) << "the same call, another place";
     places.insert(report.substr(21, 9));
   }

@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <new>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,22 +21,12 @@
 #include "device/machine.h"
 #include "device/trace.h"
 #include "flow/driver.h"
+#include "support/report_line.h"
+#include "support/scripted_host.h"
 
 namespace {
 
 using namespace zdoran;
-
-const std::regex kReportPattern(R"(Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}!\r\n)");
-
-// Whether `out` is exactly one run-time error report for `code`, at a real
-// location.
-::testing::AssertionResult IsReport(const std::string& out, int code) {
-  std::smatch m;
-  if (!std::regex_match(out, m, kReportPattern)) return ::testing::AssertionFailure() << "not a report: \"" << out << "\"";
-  if (std::stoi(m[1]) != code) return ::testing::AssertionFailure() << "the report of another error: " << out;
-  if (out.find(" at 0000:0000!") != std::string::npos) return ::testing::AssertionFailure() << "no location: " << out;
-  return ::testing::AssertionSuccess();
-}
 
 std::string ReadAll(int fd) {
   std::string out;
@@ -140,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DivideFault, SignalFromOutsideEndsWithRunTimeError200) {
   const Ending ending = SignalHeadlessRun("sigfpe_waiting", kLateKey, "ClrScr", 5, SIGFPE);
   EXPECT_EQ(ending.status, 200);
-  EXPECT_TRUE(IsReport(ending.standard_output, 200));
+  EXPECT_EQ(zdoran::testing::WhyNotReport(ending.standard_output, 200), "");
 }
 
 // A real integer division by zero, where the sanitizers cannot step in.
@@ -175,32 +163,8 @@ TEST(DivideFault, ProcessorFaultEndsWithRunTimeError200) {
   ::waitpid(child, &wstatus, 0);
   ASSERT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(WEXITSTATUS(wstatus), 200);
-  EXPECT_TRUE(IsReport(report, 200));
+  EXPECT_EQ(zdoran::testing::WhyNotReport(report, 200), "");
 }
-
-// A host whose keyboard hands over the script's keys once, then fails to
-// get memory on a later call.
-class FailingHost final : public Host {
- public:
-  FailingHost(std::string keys, int failing_call) : keys_(std::move(keys)), failing_call_(failing_call) {}
-  void PumpKeys(KeyInbox& inbox) override {
-    if (++calls_ == failing_call_) throw std::bad_alloc();
-    for (char c : keys_) inbox.Push(KeyEvent::Code(static_cast<std::uint8_t>(c)));
-    keys_.clear();
-  }
-  void WaitForInput(const Screen&) override {
-    if (calls_ >= failing_call_) throw ProgramEnd{-1};  // never got to fail
-  }
-  void Delay(std::uint16_t, const Screen&) override {}
-  void WriteStandardOutput(std::string_view bytes) override { standard_output += bytes; }
-  bool GraphicsAvailable() const override { return true; }
-  std::string standard_output;
-
- private:
-  std::string keys_;
-  int failing_call_;
-  int calls_ = 0;
-};
 
 struct MemoryCase {
   const char* name;
@@ -214,12 +178,14 @@ class MemoryFailureTest : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(MemoryFailureTest, EndsWithRunTimeError203) {
   const MemoryCase& c = GetParam();
-  FailingHost host(c.keys, c.failing_call);
+  // The script's keys are there at once; a later pump fails to get memory.
+  zdoran::testing::ScriptedHost host(zdoran::testing::Arrival::TypedAhead);
+  host.Keys(c.keys).FailPumpAt(c.failing_call);
   std::vector<std::string> lines;
   CallTrace trace([&](std::string_view line) { lines.emplace_back(line); });
   Machine machine(host, &trace);
   EXPECT_EQ(RunProgram(machine), 203);
-  EXPECT_TRUE(IsReport(host.standard_output, 203));
+  EXPECT_EQ(zdoran::testing::WhyNotReport(host.standard_output, 203), "");
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Exit(203)");
 }

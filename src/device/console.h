@@ -19,6 +19,9 @@
 namespace zdoran {
 
 class CallTrace;
+namespace testing {
+struct DeviceProbe;
+}
 
 constexpr int kMaxLineLength = 126;
 
@@ -52,17 +55,13 @@ class TextConsole final : public KeyInbox {
   // Shows text at the cursor as the platform's direct output does, after the
   // console is closed: no trace, no break check.
   void DirectOutput(std::string_view bytes);
-  // The display changed mode (InitGraph): the cursor stays where it is.
-  int CursorColumn() const { return cursor_x_; }  // 1-based
-  int CursorRow() const { return cursor_y_; }     // 1-based
 
   // --- KeyInbox: the host hands over keys as they arrive. ---
   void Push(KeyEvent key) override;
 
-  // The line being typed or last delivered, for tests.
-  std::string_view InputLine() const;
-
  private:
+  friend struct testing::DeviceProbe;
+
   // A queued key: an ordinary code, or an extended key's scan code with
   // kExtendedKey set. ReadKey hands an extended key over as 0 and then the
   // scan code; the line editor drops it whole.
@@ -80,6 +79,7 @@ class TextConsole final : public KeyInbox {
 
   // The line editor (line_input.cpp).
   void ReadInputLine();
+  std::string_view InputLine() const;  // the line being typed or last delivered
   void AddTyped(std::uint8_t ch);
   void EraseTyped();
 

@@ -13,6 +13,9 @@ namespace zdoran {
 class CallTrace;
 class Host;
 class TextConsole;
+namespace testing {
+struct DeviceProbe;
+}
 
 class GraphicsDevice {
  public:
@@ -31,10 +34,9 @@ class GraphicsDevice {
   void SetTextStyle(int font, int direction, int char_size);
   void OutTextXY(int x, int y, std::string_view cp437_text);
 
-  // Tests may take the stroked font away to see the fallback.
-  void SetStrokedFontAvailable(bool available) { stroked_font_available_ = available; }
-
  private:
+  friend struct testing::DeviceProbe;
+
   // Ends the program with the device's fatal error unless InitGraph succeeded.
   void RequireGraphics();
 

@@ -12,33 +12,16 @@
 
 #include "numbers/real6.h"
 #include "real6_test_util.h"
+#include "support/exact_real.h"
 
 namespace zdoran {
 namespace {
 
+using testing::ExactValue;
 using testing::Hex;
 using real6_core::kSignBit;
 
 constexpr int kRounds = 100000;
-
-mpq_class Exact(Real6 v) {
-  if (v.IsZero()) return 0;
-  mpz_class m = static_cast<unsigned long>((std::uint64_t{1} << 39) | v.Fraction());
-  const int shift = v.Exponent() - 168;
-  mpq_class q(m);
-  if (shift >= 0) {
-    mpz_class p;
-    mpz_mul_2exp(p.get_mpz_t(), m.get_mpz_t(), static_cast<unsigned>(shift));
-    q = p;
-  } else {
-    mpz_class d;
-    mpz_class one = 1;
-    mpz_mul_2exp(d.get_mpz_t(), one.get_mpz_t(), static_cast<unsigned>(-shift));
-    q = mpq_class(m, d);
-    q.canonicalize();
-  }
-  return v.Negative() ? mpq_class(-q) : q;
-}
 
 Real6 Make(bool negative, int e, std::uint64_t fraction) {
   const std::uint64_t f = fraction & ((std::uint64_t{1} << 39) - 1);
@@ -46,30 +29,7 @@ Real6 Make(bool negative, int e, std::uint64_t fraction) {
 }
 
 // The Real6 nearest to x (not zero, within range), ties away from zero.
-Real6 Nearest(const mpq_class& x) {
-  const bool negative = x < 0;
-  const mpq_class a = abs(x);
-  // Find e with 2^39 <= a / 2^(e-168) < 2^40.
-  int e = 168 + static_cast<int>(mpz_sizeinbase(a.get_num_mpz_t(), 2)) -
-          static_cast<int>(mpz_sizeinbase(a.get_den_mpz_t(), 2)) - 40;
-  auto scaled = [&](int exp) {
-    mpq_class s = a;
-    if (exp >= 168) mpq_div_2exp(s.get_mpq_t(), a.get_mpq_t(), static_cast<unsigned>(exp - 168));
-    else mpq_mul_2exp(s.get_mpq_t(), a.get_mpq_t(), static_cast<unsigned>(168 - exp));
-    return s;
-  };
-  const mpq_class low = mpz_class(1) << 39;
-  const mpq_class high = mpz_class(1) << 40;
-  while (scaled(e) >= high) ++e;
-  while (scaled(e) < low) --e;
-  const mpq_class s = scaled(e) + mpq_class(1, 2);
-  mpz_class m = s.get_num() / s.get_den();
-  if (m == mpz_class(1) << 40) {
-    m >>= 1;
-    ++e;
-  }
-  return Make(negative, e, static_cast<std::uint64_t>(m.get_ui()) - (std::uint64_t{1} << 39));
-}
+Real6 Nearest(const mpq_class& x) { return testing::RoundToReal6(x).value; }
 
 // The neighbours of a positive value.
 Real6 Next(Real6 v) {
@@ -104,9 +64,9 @@ class Random {
 TEST(Real6Exact, StoredConstants) {
   mpq_class pi("314159265358830452896654605865478515625/100000000000000000000000000000000000000");
   pi.canonicalize();
-  EXPECT_EQ(Exact(kPi), pi);
-  EXPECT_EQ(Exact(kTwoPi), 2 * Exact(kPi));
-  EXPECT_EQ(Exact(kOneEighty), 180);
+  EXPECT_EQ(ExactValue(kPi), pi);
+  EXPECT_EQ(ExactValue(kTwoPi), 2 * ExactValue(kPi));
+  EXPECT_EQ(ExactValue(kOneEighty), 180);
   for (int i = 0; i < 10; ++i) {
     mpz_class power;
     mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(4 * i));
@@ -122,7 +82,7 @@ void ExpectNearest(unsigned seed, const char* name, Op op, ExactOp exact) {
     const Real6 a = r.Value(70, 190), b = r.Value(70, 190);
     const RealResult got = op(a, b);
     ASSERT_EQ(got.fault, RealFault::None);
-    ASSERT_EQ(Hex(got.value), Hex(Nearest(exact(Exact(a), Exact(b))))) << Hex(a) << name << Hex(b);
+    ASSERT_EQ(Hex(got.value), Hex(Nearest(exact(ExactValue(a), ExactValue(b))))) << Hex(a) << name << Hex(b);
   }
 }
 
@@ -153,7 +113,7 @@ TEST(Real6Exact, SameSignSumsAreRoundedToNearest) {
     if (b.Negative() != a.Negative()) b = {b.bits ^ kSignBit};
     const RealResult got = CheckedAdd(a, b);
     ASSERT_EQ(got.fault, RealFault::None);
-    ASSERT_EQ(Hex(got.value), Hex(Nearest(Exact(a) + Exact(b)))) << Hex(a) << " + " << Hex(b);
+    ASSERT_EQ(Hex(got.value), Hex(Nearest(ExactValue(a) + ExactValue(b)))) << Hex(a) << " + " << Hex(b);
     ASSERT_EQ(Hex(CheckedAdd(b, a).value), Hex(got.value));
   }
 }
@@ -167,7 +127,7 @@ TEST(Real6Exact, MixedSignSumsAreCommutativeAndWithinAUnit) {
     if (b.Negative() == a.Negative()) b = {b.bits ^ kSignBit};
     const RealResult got = CheckedAdd(a, b);
     ASSERT_EQ(Hex(CheckedAdd(b, a).value), Hex(got.value)) << Hex(a) << " + " << Hex(b);
-    const mpq_class exact = Exact(a) + Exact(b);
+    const mpq_class exact = ExactValue(a) + ExactValue(b);
     if (exact == 0) {
       ASSERT_EQ(got.value, kZero);
       continue;
@@ -188,9 +148,9 @@ TEST(Real6Exact, RootsAreNearestOrNextAbove) {
     // y is the nearest when a lies between the squares of the midpoints
     // around it; the next above when its predecessor is the nearest.
     auto is_nearest = [&a](Real6 c) {
-      const mpq_class lo = (Exact(Previous(c)) + Exact(c)) / 2;
-      const mpq_class hi = (Exact(c) + Exact(Next(c))) / 2;
-      return lo * lo <= Exact(a) && Exact(a) <= hi * hi;
+      const mpq_class lo = (ExactValue(Previous(c)) + ExactValue(c)) / 2;
+      const mpq_class hi = (ExactValue(c) + ExactValue(Next(c))) / 2;
+      return lo * lo <= ExactValue(a) && ExactValue(a) <= hi * hi;
     };
     ASSERT_TRUE(is_nearest(y) || is_nearest(Previous(y))) << "sqrt " << Hex(a) << " = " << Hex(y);
   }
