@@ -17,6 +17,7 @@ const ZDoranPage = (() => {
   const spoken = byId('spoken');
   const keypad = byId('keypad');
   const keypadToggle = byId('keypad-toggle');
+  const tools = byId('tools');
   const { CODE, BREAK } = ZDoranKeys;
 
   // What the tests and the curious can look at: the program's state
@@ -196,6 +197,26 @@ const ZDoranPage = (() => {
     setState('failed');
   }
 
+  // --- The toolbar ---------------------------------------------------------
+
+  // The page's own buttons stand in one row beside the keypad's switch. Each
+  // is added with its label and what a click does; `hidden` keeps it out of
+  // sight until it applies. A click leaves the keyboard focus on the picture.
+  function addTool(label, action, { id = '', title = '', hidden = false } = {}) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    if (id) button.id = id;
+    if (title) button.title = title;
+    button.hidden = hidden;
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', action);
+    tools.append(button);
+    return button;
+  }
+  // Without the script the buttons would do nothing, so they show only now.
+  tools.hidden = false;
+
   // --- Keys ----------------------------------------------------------------
 
   // The on-screen keys in keypad order, four to a row; Enter stands two rows
@@ -311,5 +332,5 @@ const ZDoranPage = (() => {
   }
   load();
 
-  return { takeKeys, keyArrival, setState, present, screenText, output, ended: end, info };
+  return { takeKeys, keyArrival, setState, present, screenText, output, ended: end, addTool, info };
 })();
