@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,14 +148,14 @@ std::variant<RunnerOptions, BadArguments> ParseArguments(int argc, char** argv) 
   return options;
 }
 
-// The text of a key script, read with read(2) into room for one byte more
-// than the largest script: an endless file (/dev/zero) stops there at once,
-// and the parser refuses what is too long.
+// The text of a key script, read with read(2) into room that grows with
+// what comes, up to one byte more than the largest script: an endless file
+// (/dev/zero) stops there at once, and the parser refuses what is too long.
 struct ScriptText {
-  std::unique_ptr<char[]> bytes;
+  std::string bytes;
   std::size_t size = 0;
   std::string error;
-  std::string_view View() const { return {bytes.get(), size}; }
+  std::string_view View() const { return std::string_view(bytes).substr(0, size); }
 };
 
 ScriptText ReadScriptFile(const std::string& path, bool standard_input_closed) {
@@ -171,10 +170,11 @@ ScriptText ReadScriptFile(const std::string& path, bool standard_input_closed) {
     return script;
   }
   const std::size_t room = kMaxKeyScriptBytes + 1;
-  // Uninitialised on purpose: pages that no byte reaches are never touched.
-  script.bytes = std::make_unique_for_overwrite<char[]>(room);
+  constexpr std::size_t kFirstRoom = 4096;
   while (script.size < room) {
-    const ssize_t n = ::read(fd, script.bytes.get() + script.size, room - script.size);
+    if (script.size == script.bytes.size())
+      script.bytes.resize(std::min(room, std::max(kFirstRoom, script.bytes.size() * 2)));
+    const ssize_t n = ::read(fd, script.bytes.data() + script.size, script.bytes.size() - script.size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) script.error = std::strerror(errno);
     if (n <= 0) break;
