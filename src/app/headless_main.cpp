@@ -4,18 +4,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "app/common/headless_run.h"
 #include "app/common/key_script.h"
 #include "app/common/output_file.h"
+#include "app/common/platform_hooks.h"
 #include "app/common/standard_descriptors.h"
 #include "zdoran_version.h"
 
@@ -26,7 +28,41 @@ using namespace zdoran;
 constexpr std::string_view kProgram = "zdoran-headless";
 constexpr std::string_view kUsage =
     "usage: zdoran-headless [--keys FILE] [--trace FILE] [--screenshot FILE.png]"
-    " [--frames DIR] [--realtime] [--no-graphics]";
+    " [--frames DIR] [--text FILE] [--realtime] [--no-graphics]";
+
+constexpr std::string_view kHelp =
+    "       zdoran-headless -h | --help | --version\n"
+    "\n"
+    "Runs the whole calculator with a key script for its keyboard and a picture\n"
+    "in memory for its screen. Time is virtual unless --realtime is given.\n"
+    "\n"
+    "Options:\n"
+    "  --keys FILE          the key script; - reads it from standard input\n"
+    "  --trace FILE         write the call trace to FILE; - is standard error\n"
+    "  --screenshot FILE.png  when the run ends, write what the display shows\n"
+    "  --frames DIR         write DIR/0001.png, ... each time the program waits\n"
+    "                       for a key, and one at the end; DIR is made if missing\n"
+    "  --text FILE          when the run ends, write the words on the screen;\n"
+    "                       - is standard error\n"
+    "  --realtime           pauses really wait, keys arrive in real time\n"
+    "  --no-graphics        the display has no graphics mode\n"
+    "  -h, --help           print this help and exit\n"
+    "  --version            print the version and exit\n"
+    "Each option at most once; every file is written whole or not at all.\n"
+    "\n"
+    "Key script: UTF-8 text, every character one key (code page 437), line\n"
+    "breaks ignored, and these names:\n"
+    "  <Enter> <Esc> <Backspace> <Tab> <Space>   <Ctrl-A> ... <Ctrl-Z>\n"
+    "  <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins> <Del>\n"
+    "  <F1> ... <F10>   <Alt-A> ... <Alt-Z>   <Alt-0> ... <Alt-9>\n"
+    "  <Ctrl-Break>     the break key\n"
+    "  <0xNN>           the raw code NN (two hexadecimal digits)\n"
+    "  <lt>             the character <\n"
+    "  <at N>           the keys after it arrive at N ms from the start\n"
+    "\n"
+    "Exit status: the program's own; 2 for a bad option, key script or choice\n"
+    "of outputs; 3 when the keys ran out while the program waited for one;\n"
+    "4 when an output could not be written in full.";
 
 // The runner's own status for a run that cannot start (a bad option, key
 // script or choice of outputs); no ending of the program uses it.
@@ -37,43 +73,89 @@ struct RunnerOptions {
   std::optional<std::string> trace;
   std::optional<std::string> screenshot;
   std::optional<std::string> frames;
+  std::optional<std::string> text;
   bool realtime = false;
   bool no_graphics = false;
   bool help = false;
   bool version = false;
 };
 
-std::variant<RunnerOptions, std::string> ParseArguments(int argc, char** argv) {
+// What "-" means for an option that takes a name, where it means anything.
+enum class Dash { kNothing, kStandardInput, kStandardError };
+
+struct ValueOption {
+  std::string_view name;
+  std::optional<std::string> RunnerOptions::*value;
+  Dash dash;
+};
+
+constexpr ValueOption kValueOptions[] = {
+    {"--keys", &RunnerOptions::keys, Dash::kStandardInput},
+    {"--trace", &RunnerOptions::trace, Dash::kStandardError},
+    {"--screenshot", &RunnerOptions::screenshot, Dash::kNothing},
+    {"--frames", &RunnerOptions::frames, Dash::kNothing},
+    {"--text", &RunnerOptions::text, Dash::kStandardError},
+};
+
+struct FlagOption {
+  std::string_view name;
+  bool RunnerOptions::*flag;
+};
+
+constexpr FlagOption kFlagOptions[] = {
+    {"--realtime", &RunnerOptions::realtime}, {"--no-graphics", &RunnerOptions::no_graphics},
+    {"-h", &RunnerOptions::help},             {"--help", &RunnerOptions::help},
+    {"--version", &RunnerOptions::version},
+};
+
+// A command line that cannot run: the line that says why, and whether the
+// usage follows it (for an option or argument that is not known, or a
+// value that is missing).
+struct BadArguments {
+  std::string why;
+  bool with_usage = true;
+};
+
+std::variant<RunnerOptions, BadArguments> ParseArguments(int argc, char** argv) {
   RunnerOptions options;
+  std::vector<std::string_view> seen;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    std::optional<std::string>* value = nullptr;
-    if (arg == "--keys") value = &options.keys;
-    else if (arg == "--trace") value = &options.trace;
-    else if (arg == "--screenshot") value = &options.screenshot;
-    else if (arg == "--frames") value = &options.frames;
-    else if (arg == "--realtime") options.realtime = true;
-    else if (arg == "--no-graphics") options.no_graphics = true;
-    else if (arg == "--help") options.help = true;
-    else if (arg == "--version") options.version = true;
-    else if (arg.substr(0, 1) == "-" && arg != "-") return "unknown option " + std::string(arg);
-    else return "unexpected argument " + std::string(arg);
-    if (value) {
-      if (i + 1 >= argc) return std::string(arg) + " needs a value";
-      *value = argv[++i];
+    const auto value = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                    [arg](const ValueOption& o) { return o.name == arg; });
+    const auto flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
+                                   [arg](const FlagOption& o) { return o.name == arg; });
+    if (value == std::end(kValueOptions) && flag == std::end(kFlagOptions)) {
+      if (arg.substr(0, 1) == "-" && arg != "-") return BadArguments{"unknown option " + std::string(arg)};
+      return BadArguments{"unexpected argument " + std::string(arg)};
     }
+    // -h and --help are one option.
+    const std::string_view key = arg == "-h" ? "--help" : arg;
+    if (std::find(seen.begin(), seen.end(), key) != seen.end())
+      return BadArguments{std::string(arg) + " is given twice: each option at most once", false};
+    seen.push_back(key);
+    if (flag != std::end(kFlagOptions)) {
+      options.*(flag->flag) = true;
+      continue;
+    }
+    if (i + 1 >= argc) return BadArguments{std::string(arg) + " needs a value"};
+    const std::string_view given = argv[++i];
+    if (given.empty()) return BadArguments{std::string(arg) + " needs a name, not an empty one", false};
+    if (given == "-" && value->dash == Dash::kNothing)
+      return BadArguments{std::string(arg) + " - : \"-\" is no standard stream here; name a file", false};
+    options.*(value->value) = std::string(given);
   }
   return options;
 }
 
-// The text of a key script, read with read(2) into room for one byte more
-// than the largest script: an endless file (/dev/zero) stops there at once,
-// and the parser refuses what is too long.
+// The text of a key script, read with read(2) into room that grows with
+// what comes, up to one byte more than the largest script: an endless file
+// (/dev/zero) stops there at once, and the parser refuses what is too long.
 struct ScriptText {
-  std::unique_ptr<char[]> bytes;
+  std::string bytes;
   std::size_t size = 0;
   std::string error;
-  std::string_view View() const { return {bytes.get(), size}; }
+  std::string_view View() const { return std::string_view(bytes).substr(0, size); }
 };
 
 ScriptText ReadScriptFile(const std::string& path, bool standard_input_closed) {
@@ -88,10 +170,11 @@ ScriptText ReadScriptFile(const std::string& path, bool standard_input_closed) {
     return script;
   }
   const std::size_t room = kMaxKeyScriptBytes + 1;
-  // Uninitialised on purpose: pages that no byte reaches are never touched.
-  script.bytes = std::make_unique_for_overwrite<char[]>(room);
+  constexpr std::size_t kFirstRoom = 4096;
   while (script.size < room) {
-    const ssize_t n = ::read(fd, script.bytes.get() + script.size, room - script.size);
+    if (script.size == script.bytes.size())
+      script.bytes.resize(std::min(room, std::max(kFirstRoom, script.bytes.size() * 2)));
+    const ssize_t n = ::read(fd, script.bytes.data() + script.size, script.bytes.size() - script.size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) script.error = std::strerror(errno);
     if (n <= 0) break;
@@ -129,11 +212,16 @@ int main(int argc, char** argv) {
   const StandardDescriptors standard = OpenClosedStandardDescriptors();
   if (!standard.reopened) return kUsageStatus;
   const bool* closed = standard.closed;
+  // A broken pipe or a file-size limit fails the write that meets it,
+  // which is reported, instead of ending the runner without a word.
+  IgnoreWriteSignals();
 
   auto parsed = ParseArguments(argc, argv);
-  if (const auto* error = std::get_if<std::string>(&parsed)) return UsageError(*error);
+  if (const auto* bad = std::get_if<BadArguments>(&parsed))
+    return bad->with_usage ? UsageError(bad->why) : Fail(kUsageStatus, bad->why);
   RunnerOptions& options = std::get<RunnerOptions>(parsed);
-  if (options.help) return PrintInformation("usage", kUsage, closed[STDOUT_FILENO]);
+  if (options.help)
+    return PrintInformation("usage", std::string(kUsage) + "\n" + std::string(kHelp), closed[STDOUT_FILENO]);
   if (options.version) return PrintInformation("version", "zdoran-headless " ZDORAN_VERSION, closed[STDOUT_FILENO]);
 
   RunRequest request;
@@ -146,8 +234,8 @@ int main(int argc, char** argv) {
       return Fail(kUsageStatus, DescribeKeyScriptError(name, *error));
     request.keys = std::move(std::get<KeyScript>(keys));
   }
-  request.outputs = {options.trace, options.screenshot, options.frames};
-  const std::string clash = FindOutputClash(request.outputs);
+  request.outputs = {options.trace, options.screenshot, options.frames, options.text};
+  const std::string clash = FindOutputClash(request.outputs, options.keys);
   if (!clash.empty()) return Fail(kUsageStatus, clash);
 
   request.realtime = options.realtime;

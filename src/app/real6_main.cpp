@@ -18,6 +18,7 @@
 
 #include "app/common/escape.h"
 #include "app/common/output_file.h"
+#include "app/common/platform_hooks.h"
 #include "app/common/standard_descriptors.h"
 
 #include "numbers/display.h"
@@ -171,29 +172,41 @@ bool Handle(std::string_view line, Answer& out) {
   return WithNumbers(r, *a, out);
 }
 
+// The longest request line that is read: far more than any request
+// needs, and a bound on what a line costs to hold.
+constexpr std::size_t kLongestLine = 65536;
+
 // Requests from standard input, read with read(2), so that a failure to read
 // is told apart from the end of the input.
 class RequestReader {
  public:
-  enum class Got { Line, End, Failure };
+  enum class Got { Line, TooLong, End, Failure };
 
-  // The next line, without its line end; the last one may lack it. Before
-  // it waits for more input, `before_waiting` runs: the answers so far go
-  // out then, so a caller may go request by request.
+  // The next line, without its line end; the last one may lack it. A line
+  // longer than kLongestLine is passed over to its end and comes back as
+  // TooLong, held nowhere. Before it waits for more input, `before_waiting`
+  // runs: the answers so far go out then, so a caller may go request by
+  // request.
   template <typename BeforeWaiting>
   Got Next(std::string& line, BeforeWaiting before_waiting) {
     line.clear();
+    bool too_long = false;
     for (;;) {
       const char* begin = buffer_.data() + start_;
       const char* end = buffer_.data() + end_;
       const char* lf = std::find(begin, end, '\n');
-      line.append(begin, lf);
+      if (!too_long && line.size() + static_cast<std::size_t>(lf - begin) <= kLongestLine) {
+        line.append(begin, lf);
+      } else {
+        too_long = true;
+        line.clear();
+      }
       start_ = static_cast<std::size_t>(lf - buffer_.data());
       if (lf != end) {
         ++start_;
-        return Got::Line;
+        return too_long ? Got::TooLong : Got::Line;
       }
-      if (ended_) return line.empty() ? Got::End : Got::Line;
+      if (ended_) return too_long ? Got::TooLong : line.empty() ? Got::End : Got::Line;
       if (!before_waiting()) return Got::Failure;
       const ssize_t n = ::read(STDIN_FILENO, buffer_.data(), buffer_.size());
       if (n < 0 && errno == EINTR) continue;
@@ -257,7 +270,9 @@ int Serve() {
     std::string_view request(line);
     if (!request.empty() && request.back() == '\r') request.remove_suffix(1);
     out.text().clear();
-    if (!Handle(request, out)) {
+    if (got == RequestReader::Got::TooLong) {
+      out.Text("bad request: line too long");
+    } else if (!Handle(request, out)) {
       out.text() = "bad request: ";
       out.Text(zdoran::EscapeControlBytes(request));
     }
@@ -265,6 +280,37 @@ int Serve() {
     writer.Add(out.text());
   }
   if (!writer.Flush()) return Failure(std::string("cannot write standard output: ") + std::strerror(writer.error()));
+  return 0;
+}
+
+
+constexpr const char* kUsage = "usage: zdoran-real6 < REQUESTS\n       zdoran-real6 -h | --help | --version\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Reads one request a line on standard input and writes one answer a line on\n"
+    "standard output, until the end of the input. A value is 12 hexadecimal\n"
+    "digits, its six bytes in memory order (1.0 is 810000000000).\n"
+    "\n"
+    "Requests:\n"
+    "  add A B, sub A B, mul A B, div A B   the result, or error 200 / error 205\n"
+    "  sqr A, sqrt A                        the result, or error 205 / error 207\n"
+    "  mul10 A                              the result, or overflow\n"
+    "  scale A N                            A times 10^N, or failure\n"
+    "  parse WORD                           the value typed as WORD, or error 106\n"
+    "  format A [W D]                       the text of A, W wide with D decimals\n"
+    "  digits A                             the 12 decimal digits and the exponent\n"
+    "Anything else, or a line over 64 KiB, is answered \"bad request: ...\".\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n";
+
+// Writes what the user asked for; 1 when it could not be written.
+int PrintAsked(const char* what, const std::string& text) {
+  const int error = zdoran::WriteAll({}, STDOUT_FILENO, text);
+  if (error != 0)
+    return Failure(std::string("cannot write the ") + what + " to standard output: " + std::strerror(error));
   return 0;
 }
 
@@ -277,12 +323,33 @@ int main(int argc, char** argv) {
   const zdoran::StandardDescriptors standard = zdoran::OpenClosedStandardDescriptors();
   const bool input_closed = standard.closed[STDIN_FILENO];
   const bool output_closed = standard.closed[STDOUT_FILENO];
-  if (output_closed) return Failure("cannot write standard output: it was closed when the tool started");
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    const int error = zdoran::WriteAll({}, STDOUT_FILENO, "zdoran-real6 " ZDORAN_VERSION "\n");
-    if (error != 0) return Failure(std::string("cannot write the version to standard output: ") + std::strerror(error));
-    return 0;
+  // A broken pipe or a file-size limit is a write that fails, and says so.
+  zdoran::IgnoreWriteSignals();
+
+  // Every argument is looked at before any request is read: a mistyped
+  // option never leaves the tool waiting on its input.
+  bool help = false;
+  bool version = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    bool& flag = arg == "--version" ? version : help;
+    if (arg != "-h" && arg != "--help" && arg != "--version") {
+      const std::string why = arg.substr(0, 1) == "-" && arg != "-" ? "unknown option " : "unexpected argument ";
+      std::fprintf(stderr, "zdoran-real6: %s%s\n%s", why.c_str(), argv[i], kUsage);
+      return 2;
+    }
+    if (flag) {
+      std::fprintf(stderr, "zdoran-real6: %s is given twice: each option at most once\n", argv[i]);
+      return 2;
+    }
+    flag = true;
   }
+  if (output_closed && (help || version))
+    return Failure(std::string("cannot write the ") + (help ? "usage" : "version") +
+                   " to standard output: it was closed when the tool started");
+  if (help) return PrintAsked("usage", std::string(kUsage) + kHelp);
+  if (version) return PrintAsked("version", "zdoran-real6 " ZDORAN_VERSION "\n");
+  if (output_closed) return Failure("cannot write standard output: it was closed when the tool started");
   if (input_closed) return Failure("cannot read standard input: it was closed when the tool started");
   try {
     return Serve();

@@ -113,7 +113,9 @@ TEST(OutputFile, AFileThatWasThereIsNeverRemoved) {
   OutputFile file = OutputFile::Create("the screenshot", path.string(), write.Call());
   for (const std::string& piece : kPieces) file.Write(piece);
   EXPECT_NE(file.Finish(), "");
-  EXPECT_EQ(ReadFile(path), Whole().substr(0, 10));
+  // Nor cut: it stays as it was, and nothing of the failed one is left.
+  EXPECT_EQ(ReadFile(path), "from an earlier run");
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir()), fs::directory_iterator()), 1);
 
   // Nor is a device.
   FaultyWrite device_write{0, EIO};

@@ -178,8 +178,12 @@ TEST(ClosedStreams, AreDevNullWhileTheProgramsRun) {
                                     {"--realtime", "--keys", (scratch / "case.keys").string(), "--trace",
                                      (scratch / "trace").string()},
                                     Streams{std::nullopt, std::nullopt, std::nullopt});
-  // The trace file is made before the program starts; wait for it.
-  for (int i = 0; i < 2000 && !fs::exists(scratch / "trace"); ++i) ::usleep(5000);
+  // The trace is opened (under a name of its own until it is whole) before
+  // the program starts; wait for it.
+  const auto trace_opened = [&scratch] {
+    return std::distance(fs::directory_iterator(scratch.dir()), fs::directory_iterator()) > 1;
+  };
+  for (int i = 0; i < 2000 && !trace_opened(); ++i) ::usleep(5000);
   ::usleep(100000);
   for (int fd = 0; fd < 3; ++fd) EXPECT_EQ(DescriptorTarget(headless, fd), "/dev/null") << "headless, descriptor " << fd;
   ::kill(headless, SIGINT);

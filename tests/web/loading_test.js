@@ -68,9 +68,11 @@ test('the server hands out the page\'s files with their types, gzipped when aske
   }
   // The build folder around the deploy folder stays out of reach.
   assert.ok(fs.existsSync(path.join(pageDir, '..', 'CMakeCache.txt')));
-  for (const name of ['CMakeCache.txt', '../CMakeCache.txt', '%2e%2e/CMakeCache.txt', '..%2fCMakeCache.txt',
+  for (const name of ['CMakeCache.txt', '../CMakeCache.txt', '%2e%2e/CMakeCache.txt',
                       'zdoran.wasm.gz', 'nothing.html', 'page.js/', 'icons/'])
     assert.equal((await get(shared.server.url + name)).status, 404, name);
+  // An encoded slash names no file at all.
+  assert.equal((await get(shared.server.url + '..%2fCMakeCache.txt')).status, 400);
 });
 
 // A page whose load goes wrong as `setUp` makes it; it must show `sentence`

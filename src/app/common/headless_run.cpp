@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/common/file_place.h"
 #include "app/common/headless_host.h"
 #include "app/common/platform_hooks.h"
 #include "app/common/png_writer.h"
@@ -22,47 +23,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a name leads to: the file itself when it is there, else the path
-// with its existing folders resolved, which is where it will be made.
+// What a name leads to: the file it resolves to, whether it is there, and
+// whether it is a device or a pipe, which any number may write to.
 struct Place {
+  std::string name;
   bool exists = false;
-  bool shared_freely = false;  // a device or a pipe: any number may write there
-  dev_t device = 0;
-  ino_t inode = 0;
+  bool shared_freely = false;
   fs::path path;
 };
 
 Place PlaceOfPath(const std::string& name) {
   Place place;
-  std::error_code error;
-  const fs::path absolute = fs::absolute(fs::path(name), error).lexically_normal();
-  place.path = fs::weakly_canonical(absolute, error);
-  if (error) place.path = absolute;
+  place.name = name;
+  place.path = ResolvedPath(name);
   struct stat st {};
   if (::stat(name.c_str(), &st) == 0) {
     place.exists = true;
     place.shared_freely = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-    place.device = st.st_dev;
-    place.inode = st.st_ino;
   }
   return place;
 }
 
-// A standard stream matters only when it goes to a regular file.
-std::optional<Place> PlaceOfStream(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  Place place;
-  place.exists = true;
-  place.device = st.st_dev;
-  place.inode = st.st_ino;
-  return place;
-}
-
 bool SamePlace(const Place& a, const Place& b) {
-  if (a.exists != b.exists) return false;
-  if (a.exists) return a.device == b.device && a.inode == b.inode;
-  return a.path == b.path;
+  return a.path == b.path || (a.exists && b.exists && SameFile(a.name, b.name));
 }
 
 // 0001.png, 0002.png, ..., 10000.png: the names the frames get.
@@ -109,35 +92,51 @@ class TraceLines {
 
 }  // namespace
 
-std::string FindOutputClash(const RunOutputs& outputs) {
+std::string FindOutputClash(const RunOutputs& outputs, const std::optional<std::string>& keys) {
+  // The files that the run writes, as the options name them; "-" is a
+  // standard stream, which the stream check below covers.
+  const struct {
+    const char* option;
+    const std::optional<std::string>& name;
+  } files[] = {
+      {"--trace", outputs.trace},
+      {"--screenshot", outputs.screenshot},
+      {"--text", outputs.text},
+  };
   std::vector<NamedOutput> named;
-  if (outputs.trace && *outputs.trace != "-")
-    named.push_back({"--trace", *outputs.trace, PlaceOfPath(*outputs.trace)});
-  if (outputs.screenshot) named.push_back({"--screenshot", *outputs.screenshot, PlaceOfPath(*outputs.screenshot)});
+  if (keys && *keys != "-") named.push_back({"--keys", *keys, PlaceOfPath(*keys)});
+  const std::size_t first_output = named.size();
+  for (const auto& file : files)
+    if (file.name && *file.name != "-") named.push_back({file.option, *file.name, PlaceOfPath(*file.name)});
 
+  const struct {
+    int fd;
+    const char* name;
+    bool matters;
+  } streams[] = {
+      {STDIN_FILENO, "standard input", keys && *keys == "-"},
+      {STDOUT_FILENO, "standard output", true},
+      {STDERR_FILENO, "standard error", true},
+  };
   for (std::size_t i = 0; i < named.size(); ++i) {
     if (named[i].place.shared_freely) continue;
-    for (std::size_t j = i + 1; j < named.size(); ++j) {
+    for (std::size_t j = std::max(i + 1, first_output); j < named.size(); ++j) {
       if (SamePlace(named[i].place, named[j].place))
         return Describe(named[i]) + " and " + Describe(named[j]) + " are the same file";
     }
-    const struct {
-      int fd;
-      const char* name;
-    } streams[] = {{STDOUT_FILENO, "standard output"}, {STDERR_FILENO, "standard error"}};
+    if (i < first_output) continue;
     for (const auto& stream : streams) {
-      const std::optional<Place> place = PlaceOfStream(stream.fd);
-      if (place && SamePlace(named[i].place, *place))
+      if (stream.matters && IsFileOf(named[i].name, stream.fd))
         return Describe(named[i]) + " is the file that " + stream.name + " goes to";
     }
   }
 
   if (outputs.frames) {
-    const Place folder = PlaceOfPath(*outputs.frames);
-    for (const NamedOutput& output : named) {
-      if (output.place.path == folder.path)
-        return Describe(output) + " is the frames folder";
-      if (output.place.path.parent_path() == folder.path)
+    const fs::path folder = ResolvedPath(*outputs.frames);
+    for (std::size_t i = first_output; i < named.size(); ++i) {
+      const NamedOutput& output = named[i];
+      if (output.place.path == folder) return Describe(output) + " is the frames folder";
+      if (output.place.path.parent_path() == folder)
         return Describe(output) + " lies in the frames folder " + *outputs.frames;
     }
     const std::string frame = FrameAlreadyIn(*outputs.frames);
@@ -188,7 +187,6 @@ RunEnd RunHeadless(RunRequest request) {
     if (trace) trace->Flush();
     BindMachine(nullptr);
   }
-  RestorePlatformHooks();
 
   if (trace_file) failures.push_back(trace_file->Finish());
   if (outputs.screenshot) {
@@ -196,9 +194,12 @@ RunEnd RunHeadless(RunRequest request) {
     failures.push_back(WriteScreenPng(machine->screen, file));
   }
   host.WriteFinalPictureFrame(machine->screen);
+  if (outputs.text) failures.push_back("cannot write the text " + *outputs.text + ": this runner records no text yet");
   failures.push_back(frames_folder_failure);
   failures.push_back(host.PictureFrameError());
   failures.push_back(host.FinishStandardOutput());
+  // Only now: an interrupt while the outputs were written waits for them.
+  RestorePlatformHooks();
 
   RunEnd end;
   if (waiting) end.messages.push_back("waiting for a key");

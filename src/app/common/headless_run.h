@@ -23,12 +23,15 @@ struct RunOutputs {
   std::optional<std::string> trace;  // a file, or "-" for standard error
   std::optional<std::string> screenshot;
   std::optional<std::string> frames;  // a folder
+  std::optional<std::string> text;    // a file, or "-" for standard error
 };
 
-// Why a run cannot start with these outputs: two of them are one file (or
-// one is the file that standard output or error goes to), one lies in the
-// frames folder, or that folder holds frames already. "" when none does.
-std::string FindOutputClash(const RunOutputs& outputs);
+// Why a run cannot start with these outputs: two of them are one file, or
+// one is the key script (`keys`, "-" for standard input) or the file that
+// a standard stream goes to, one lies in the frames folder, or that folder
+// holds frames already. Names are compared by what they resolve to. ""
+// when nothing clashes.
+std::string FindOutputClash(const RunOutputs& outputs, const std::optional<std::string>& keys);
 
 struct RunRequest {
   KeyScript keys;

@@ -77,6 +77,49 @@ std::optional<std::uint32_t> ParseTime(std::string_view digits) {
   return static_cast<std::uint32_t>(value);
 }
 
+// Characters that show nothing where they stand: control characters,
+// spaces other than the blank, and the zero-width ones. A message names
+// them by number, since printed they look like a blank or like nothing.
+constexpr struct {
+  char32_t first, last;
+} kUnseen[] = {
+    {0x00, 0x1F},     {0x7F, 0xA0},     {0xAD, 0xAD},     {0x034F, 0x034F}, {0x061C, 0x061C},
+    {0x115F, 0x1160}, {0x1680, 0x1680}, {0x180E, 0x180E}, {0x2000, 0x200F}, {0x2028, 0x202F},
+    {0x205F, 0x206F}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0}, {0xFFF9, 0xFFFB},
+};
+
+bool ShowsNothing(char32_t c) {
+  for (const auto& range : kUnseen)
+    if (c >= range.first && c <= range.last) return true;
+  return false;
+}
+
+std::string CodePointName(char32_t c) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string digits;
+  for (; c != 0 || digits.size() < 4; c >>= 4) digits.insert(digits.begin(), kDigits[c & 0xF]);
+  return "U+" + digits;
+}
+
+// " (it holds U+00A0, which does not show)" for a text with such
+// characters in it, naming the first few; "" for one without.
+std::string UnseenNote(std::string_view text) {
+  std::vector<char32_t> found;
+  for (std::size_t i = 0; i < text.size() && found.size() < 3;) {
+    const char32_t c = DecodeUtf8(text, i);
+    if (c != kNotUtf8 && ShowsNothing(c) && std::find(found.begin(), found.end(), c) == found.end())
+      found.push_back(c);
+  }
+  if (found.empty()) return "";
+  std::string note = " (it holds ";
+  for (std::size_t k = 0; k < found.size(); ++k) note += (k == 0 ? "" : ", ") + CodePointName(found[k]);
+  return note + (found.size() == 1 ? ", which does not show)" : ", which do not show)");
+}
+
+// The byte-order mark that some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
@@ -87,6 +130,7 @@ class Parser {
     // move while the text is read (pages of it that no key reaches are
     // never touched).
     keys_.Reserve(text_.size());
+    if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) pos_ = kByteOrderMark.size();
     while (pos_ < text_.size()) {
       if (auto error = Step()) return *error;
     }
@@ -116,6 +160,7 @@ class Parser {
     const char32_t ch = DecodeUtf8(text_, next);
     if (ch == kNotUtf8) return ErrorHere("the text is not valid UTF-8");
     const int byte = UnicodeToCp437(ch);
+    if (byte < 0 && ShowsNothing(ch)) return ErrorHere(CodePointName(ch) + ", which does not show, has no code page 437 byte");
     if (byte < 0) {
       return ErrorHere("\"" + EscapeForMessage(text_.substr(pos_, next - pos_)) + "\" has no code page 437 byte");
     }
@@ -134,7 +179,8 @@ class Parser {
     if (name.substr(0, 3) == "at ") {
       const auto time = ParseTime(name.substr(3));
       if (!time)
-        return ErrorHere("<" + EscapeForMessage(name) + "> needs a time in milliseconds, from 0 to 4294967295");
+        return ErrorHere("<" + EscapeForMessage(name) + "> needs a time in milliseconds, from 0 to 4294967295" +
+                         UnseenNote(name));
       if (*time < now_) {
         return ErrorHere("<" + std::string(name) + "> goes back in time: the keys before arrive at " +
                          std::to_string(now_) + " ms");
@@ -145,6 +191,8 @@ class Parser {
     } else if (name.substr(0, 2) == "0x") {
       return ErrorHere("<" + EscapeForMessage(name) + "> needs exactly two hexadecimal digits, as in <0x0D>");
     } else {
+      const std::string unseen = UnseenNote(name);
+      if (!unseen.empty()) return ErrorHere("unknown key name <" + EscapeForMessage(name) + ">" + unseen);
       return ErrorHere("unknown key name <" + EscapeForMessage(name) + "> (write <lt> for the character \"<\")");
     }
     // Columns count characters; a name is ASCII unless it is unknown.

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <utility>
 
+#include "app/common/file_place.h"
+#include "app/common/replace_file.h"
+
 namespace zdoran {
 
 int WriteAll(const WriteCall& write, int fd, std::string_view bytes) {
@@ -29,20 +32,39 @@ OutputFile OutputFile::Create(std::string what, const std::string& path, WriteCa
   OutputFile out;
   out.name_ = std::move(what) + " " + path;
   out.write_ = std::move(write);
-  // Made new where nothing is, so that a failure may take it away again; a
-  // file that is there is written over, but never removed.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  bool made = fd >= 0;
-  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  // A link stays a link: the file it leads to is the one replaced.
+  const std::string target = ResolvedPath(path).string();
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    out.Fail("create", EISDIR);
+    return out;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe takes the bytes as they come. A pipe that no
+    // process reads would hold the open for ever; opened without waiting,
+    // it fails at once instead.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENXIO) out.FailBecause("create", "no process reads the pipe");
+      else out.Fail("create", errno);
+      return out;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    out.fd_ = fd;
+    out.owns_fd_ = true;
+    return out;
+  }
+  // A file is written whole under a name of its own and then takes the
+  // real name, so that the old one stays as it was until then.
+  const int fd = CreateFileBeside(target, out.temp_path_);
   if (fd < 0) {
     out.Fail("create", errno);
     return out;
   }
-  struct stat st {};
   out.fd_ = fd;
   out.owns_fd_ = true;
-  out.path_ = path;
-  out.created_ = made && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  out.path_ = target;
   return out;
 }
 
@@ -62,9 +84,9 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     Release();
     name_ = std::move(other.name_);
     path_ = std::move(other.path_);
+    temp_path_ = std::move(other.temp_path_);
     fd_ = std::exchange(other.fd_, -1);
     owns_fd_ = std::exchange(other.owns_fd_, false);
-    created_ = std::exchange(other.created_, false);
     closed_at_start_ = std::exchange(other.closed_at_start_, false);
     finished_ = std::exchange(other.finished_, true);
     failure_ = std::move(other.failure_);
@@ -79,8 +101,10 @@ void OutputFile::Release() {
   if (!finished_) Finish();
 }
 
-void OutputFile::Fail(const std::string& doing, int error) {
-  if (failure_.empty()) failure_ = "cannot " + doing + " " + name_ + ": " + std::strerror(error);
+void OutputFile::Fail(const std::string& doing, int error) { FailBecause(doing, std::strerror(error)); }
+
+void OutputFile::FailBecause(const std::string& doing, const std::string& reason) {
+  if (failure_.empty()) failure_ = "cannot " + doing + " " + name_ + ": " + reason;
 }
 
 void OutputFile::Write(std::string_view bytes) {
@@ -102,7 +126,11 @@ std::string OutputFile::Finish() {
   if (owns_fd_ && ::close(fd_) != 0) Fail("write", errno);
   fd_ = -1;
   owns_fd_ = false;
-  if (Failed() && created_) ::unlink(path_.c_str());
+  if (!temp_path_.empty()) {
+    if (Failed()) DropFileBeside(temp_path_);
+    else if (const int error = MoveIntoPlace(temp_path_, path_)) Fail("write", error);
+    temp_path_.clear();
+  }
   return failure_;
 }
 

@@ -26,13 +26,15 @@ int WriteAll(const WriteCall& write, int fd, std::string_view bytes);
 //
 // Writes after the first failure do nothing, so an output is either whole
 // or known to be broken. Finish closes it and gives "" or the one line that
-// says what went wrong. A regular file that this output created and could
-// not write in full is removed then; a device, or a file that was there
-// before, is never removed.
+// says what went wrong. A file is written under a name of its own beside
+// it and takes its real name only when whole: a failed one leaves the file
+// that was there (or none) as it was. A device or a pipe gets the bytes as
+// they come.
 class OutputFile {
  public:
-  // Creates or truncates the file at `path`. `what` names it in messages
-  // ("the trace"); the path follows.
+  // The file at `path`, made or replaced when Finish succeeds; a link is
+  // followed, and the file it leads to replaced. `what` names it in
+  // messages ("the trace"); the path follows.
   static OutputFile Create(std::string what, const std::string& path, WriteCall write = {});
   // A standard stream that stays open afterwards. One that was closed when
   // the run started takes no bytes: the first that come are a failure,
@@ -57,13 +59,14 @@ class OutputFile {
  private:
   OutputFile() = default;
   void Fail(const std::string& doing, int error);
+  void FailBecause(const std::string& doing, const std::string& reason);
   void Release();
 
   std::string name_;   // "the trace /tmp/t", "standard output"
-  std::string path_;   // what to remove; empty for a stream
+  std::string path_;       // where a whole file goes; empty for a stream or a device
+  std::string temp_path_;  // what it is written as until then
   int fd_ = -1;
   bool owns_fd_ = false;
-  bool created_ = false;  // a regular file this output made
   bool closed_at_start_ = false;  // a stream that is /dev/null now
   bool finished_ = false;
   std::string failure_;

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <iterator>
 
 #include "app/common/output_file.h"
+#include "app/common/replace_file.h"
 #include "runtime/ending.h"
 #include "runtime/run_errors.h"
 
@@ -19,15 +21,26 @@ namespace {
 
 volatile std::sig_atomic_t interrupt_requested = 0;
 
-struct sigaction saved_int;
-struct sigaction saved_term;
+// The signals that end a run as Ctrl-C does: an interrupt, a request to
+// end, and the terminal going away.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that would end the process in the middle of a write: a
+// broken pipe and a file-size limit. Ignored, they make that write fail
+// (EPIPE, EFBIG), which the outputs report.
+constexpr int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
+
+struct sigaction saved_ending[std::size(kEndingSignals)];
+struct sigaction saved_write[std::size(kWriteSignals)];
 struct sigaction saved_fpe;
 bool installed = false;
 
 void OnInterrupt(int) {
   // The program has not come back to its host since the first one: do not
   // wait for it any longer.
-  if (interrupt_requested) ::_exit(255);
+  if (interrupt_requested) {
+    DropFilesBesideNow();
+    ::_exit(255);
+  }
   interrupt_requested = 1;
 }
 
@@ -35,6 +48,7 @@ void OnDivideFault(int, siginfo_t* info, void*) {
   const ReportLine report = FormatDivideFaultReport(reinterpret_cast<std::uintptr_t>(info->si_addr));
   // Nothing more can be done if standard output fails here.
   WriteAll({}, STDOUT_FILENO, report.View());
+  DropFilesBesideNow();
   ::_exit(200);
 }
 
@@ -56,8 +70,13 @@ void InstallPlatformHooks() {
   sigemptyset(&on_interrupt.sa_mask);
   // No SA_RESTART: a pause in progress wakes up and sees the flag.
   on_interrupt.sa_flags = 0;
-  sigaction(SIGINT, &on_interrupt, &saved_int);
-  sigaction(SIGTERM, &on_interrupt, &saved_term);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+    sigaction(kEndingSignals[i], &on_interrupt, &saved_ending[i]);
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (std::size_t i = 0; i < std::size(kWriteSignals); ++i) sigaction(kWriteSignals[i], &ignore, &saved_write[i]);
 
   struct sigaction on_fault {};
   on_fault.sa_sigaction = OnDivideFault;
@@ -70,10 +89,14 @@ void InstallPlatformHooks() {
 
 void RestorePlatformHooks() {
   if (!installed) return;
-  sigaction(SIGINT, &saved_int, nullptr);
-  sigaction(SIGTERM, &saved_term, nullptr);
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) sigaction(kEndingSignals[i], &saved_ending[i], nullptr);
+  for (std::size_t i = 0; i < std::size(kWriteSignals); ++i) sigaction(kWriteSignals[i], &saved_write[i], nullptr);
   sigaction(SIGFPE, &saved_fpe, nullptr);
   installed = false;
+}
+
+void IgnoreWriteSignals() {
+  for (const int signal : kWriteSignals) ::signal(signal, SIG_IGN);
 }
 
 bool InterruptRequested() { return interrupt_requested != 0; }

@@ -2,11 +2,15 @@
 // The process's fault and interrupt hooks, as every native host takes them
 // over before the program starts.
 //
-// - Ctrl-C from the operating system (SIGINT, also SIGTERM): the program
+// - Ctrl-C from the operating system (SIGINT, also SIGTERM and SIGHUP): the program
 //   ends with status 255 and no report. The signal only raises a flag; the
 //   host looks at it whenever the program calls it (keys, pauses, waits) and
 //   ends the program there, so the program's end runs as usual. A second
-//   signal before that ends the process at once with 255.
+//   signal before that ends the process at once with 255, taking away the
+//   files that were still being written.
+// - A broken pipe (SIGPIPE) and a file-size limit (SIGXFSZ) are ignored:
+//   the write that met them fails instead, and is reported as any failed
+//   write is.
 // - A divide fault (SIGFPE): run-time error 200. The report line goes to
 //   standard output and the process ends with 200 straight from the handler,
 //   since the faulting code cannot be resumed. Its location is the faulting
@@ -25,6 +29,11 @@ namespace zdoran {
 void InstallPlatformHooks();
 // Puts back what InstallPlatformHooks took over.
 void RestorePlatformHooks();
+
+// Ignores SIGPIPE and SIGXFSZ for good, for a tool whose writes go on
+// after the program ends (or that has no program): each failed write is
+// reported instead.
+void IgnoreWriteSignals();
 
 // Whether an interrupt has come in since the hooks were installed.
 bool InterruptRequested();

@@ -133,8 +133,11 @@ MappedKeys KeyMapper::MapKeyDown(const SDL_KeyboardEvent& key) {
   return {};
 }
 
-std::vector<KeyEvent> TextToKeys(std::string_view utf8) {
-  std::vector<KeyEvent> keys;
+std::vector<KeyEvent> TextToKeys(std::string_view utf8) { return TypeText(utf8).keys; }
+
+TypedText TypeText(std::string_view utf8) {
+  TypedText typed;
+  std::vector<KeyEvent>& keys = typed.keys;
   std::size_t i = 0;
   while (i < utf8.size()) {
     const char32_t c = DecodeUtf8(utf8, i);
@@ -150,9 +153,12 @@ std::vector<KeyEvent> TextToKeys(std::string_view utf8) {
       // control keys, so they are dropped with the characters it lacks.
       const int byte = UnicodeToCp437(c);
       if (byte >= 0x20) keys.push_back(KeyEvent::Code(static_cast<std::uint8_t>(byte)));
+      else ++typed.dropped;
+    } else {
+      ++typed.dropped;
     }
   }
-  return keys;
+  return typed;
 }
 
 }  // namespace zdoran::window

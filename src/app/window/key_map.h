@@ -45,4 +45,12 @@ class KeyMapper {
 // pasting the clipboard.
 std::vector<KeyEvent> TextToKeys(std::string_view utf8);
 
+// The same, with a count of the characters that were dropped (a byte that
+// is not UTF-8 counts as one), so that a paste can say it left some out.
+struct TypedText {
+  std::vector<KeyEvent> keys;
+  std::size_t dropped = 0;
+};
+TypedText TypeText(std::string_view utf8);
+
 }  // namespace zdoran::window

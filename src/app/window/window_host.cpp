@@ -369,11 +369,19 @@ void WindowHost::PasteClipboard() {
     return;
   }
   const std::string_view typed = CutAtCharacter(clip.text, kLargestPaste);
+  const TypedText keys = TypeText(typed);
+  std::string notice;
   if (typed.size() < clip.total)
-    Notice("pasted " + std::to_string(typed.size()) + " of " + (clip.total_is_lower_bound ? "over " : "") +
-           std::to_string(clip.total) + " bytes, the rest was left out");
-  const std::vector<KeyEvent> keys = TextToKeys(typed);
-  pending_.insert(pending_.end(), keys.begin(), keys.end());
+    notice = "pasted " + std::to_string(typed.size()) + " of " + (clip.total_is_lower_bound ? "over " : "") +
+             std::to_string(clip.total) + " bytes, the rest was left out";
+  // A paste that lost characters says so: what was typed is not all that
+  // was copied.
+  if (keys.dropped > 0)
+    notice += (notice.empty() ? "pasted, but " : "; ") + std::to_string(keys.dropped) +
+              (keys.dropped == 1 ? " character was" : " characters were") +
+              " left out (NUL, control, not UTF-8, or not in code page 437)";
+  if (!notice.empty()) Notice(notice);
+  pending_.insert(pending_.end(), keys.keys.begin(), keys.keys.end());
 }
 
 void WindowHost::Notice(const std::string& text) {

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "app/common/replace_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace zdoran {
+
+namespace {
+
+// The files being written, by name, for a signal handler that must remove
+// them: fixed room, since the handler may not allocate. A run writes one
+// or two at a time; a name that does not fit is simply not listed.
+constexpr int kSlots = 8;
+constexpr std::size_t kLongestName = 4096;
+char pending_names[kSlots][kLongestName];
+std::atomic<bool> pending_used[kSlots];
+
+void Remember(const std::string& name) {
+  if (name.size() >= kLongestName) return;
+  for (int i = 0; i < kSlots; ++i) {
+    if (pending_used[i].load()) continue;
+    std::memcpy(pending_names[i], name.c_str(), name.size() + 1);
+    pending_used[i].store(true);
+    return;
+  }
+}
+
+void Forget(const std::string& name) {
+  for (int i = 0; i < kSlots; ++i)
+    if (pending_used[i].load() && name == pending_names[i]) pending_used[i].store(false);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string BaseOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int CreateFileBeside(const std::string& path, std::string& temp_name) {
+  struct stat old {};
+  const bool had_file = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // Hidden, and never a frame's name: a folder of frames shows only
+    // whole ones.
+    temp_name = FolderOf(path) + "." + BaseOf(path) + ".part-" + std::to_string(::getpid()) + "-" +
+                std::to_string(++counter);
+    const int fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -1;
+    if (had_file) ::fchmod(fd, old.st_mode & 07777);
+    Remember(temp_name);
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+int MoveIntoPlace(const std::string& temp_name, const std::string& path) {
+  if (::rename(temp_name.c_str(), path.c_str()) == 0) {
+    Forget(temp_name);
+    return 0;
+  }
+  const int error = errno;
+  DropFileBeside(temp_name);
+  return error;
+}
+
+void DropFileBeside(const std::string& temp_name) {
+  ::unlink(temp_name.c_str());
+  Forget(temp_name);
+}
+
+void DropFilesBesideNow() {
+  for (int i = 0; i < kSlots; ++i)
+    if (pending_used[i].load()) ::unlink(pending_names[i]);
+}
+
+}  // namespace zdoran
