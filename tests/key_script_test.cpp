@@ -120,9 +120,9 @@ TEST(KeyScript, ErrorsNameTheirPosition) {
       {"<at 4294967296>", 1, 1, "milliseconds"},
       {"<at 150\r>", 1, 1, "<at 150\\x0D>"},      // a stray CR is shown, not written out
       {"<Tab\t>", 1, 1, "<Tab\\x09>"},
-      // Bytes that are not UTF-8, and C1 controls, are shown escaped too.
+      // Bytes that are not UTF-8 are shown escaped; a C1 control is named by number.
       {"<F\xFF>", 1, 1, "unknown key name <F\\xFF>"},
-      {"ab\xC2\x85", 1, 3, "\"\\xC2\\x85\" has no code page 437 byte"},
+      {"ab\xC2\x85", 1, 3, "U+0085, which does not show, has no code page 437 byte"},
       {"<at 500>a\n<at 499>b", 2, 1, "back in time"},
       {"a€", 1, 2, "code page 437"},
       {"ok\n\xFF", 2, 1, "UTF-8"},
