@@ -18,8 +18,10 @@ setup:
 CONFIGURE = @mkdir -p $(1) && cmake -S . -B $(1) $(2) >$(1)/configure.log \
 	  || { cat $(1)/configure.log; exit 1; }; grep -- 'skipped:' $(1)/configure.log || true
 
+# The runner and the real6 tool are linked static-pie here, so that they
+# start as quickly as a small program (cmake/StaticRunners.cmake).
 build: setup
-	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZDORAN_STATIC_RUNNERS=ON)
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -64,7 +66,7 @@ BENCH_FLAGS ?= --benchmark_min_time=0.1 --benchmark_min_warmup_time=0.1 --benchm
 WEB_BENCH ?= build-web-bench
 bench:
 	@scripts/setup.sh core bench
-	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZDORAN_BENCH=ON)
+	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZDORAN_STATIC_RUNNERS=ON -DZDORAN_BENCH=ON)
 	@cmake --build $(BUILD) -j $(JOBS) --target zdoran-bench
 	taskset -c $(BENCH_CPU) ./$(BUILD)/bench/zdoran-bench $(BENCH_FLAGS) --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
 	python3 bench/report.py $(BUILD)/bench.json bench/README.md $(WEB_BENCH)/web.json

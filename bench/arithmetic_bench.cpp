@@ -5,8 +5,9 @@
 // BM_<Subject>_<Op> is throughput: independent operations over an array of
 // varied operands. BM_<Subject>_<Op>_Latency is a dependent chain: each
 // result is the next operand; the square root has two chains, one on
-// values in [1, 2) (_Latency_Even: an even number of binades from 1.0) and
-// one in [2, 4) (_Latency_Odd), since its work differs between the two.
+// values in [1, 2) (_Latency_Even: an even number of binades from 1.0), one
+// in [2, 4) (_Latency_Odd), since its work differs between the two, and one
+// that goes to either at random (_Latency_Random).
 // All report the time of one operation in the counter `per_op` (and the
 // array length in `ops`). BM_Real6_SqrtIteration is the square root by its
 // defining iteration alone, for comparison.
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "numbers/real6.h"
+#include "numbers/real6_root_reference.h"
 #include "counters.h"
 #include "operands.h"
 
@@ -65,6 +67,15 @@ std::vector<Real6> MakeChainOperands(Op op) {
 // operands.
 constexpr int kEvenBinade = 0;  // [1, 2)
 constexpr int kOddBinade = 1;   // [2, 4)
+// The binade drawn from the pattern at each step, so that the parity of
+// the exponent, and with it the root's work, is a coin toss from one root
+// to the next, as in the calculators' roots of sums of squares.
+constexpr int kRandomBinade = -1;
+
+// The binade a chain step goes back to.
+constexpr int StepBinade(int binade, std::uint32_t pattern) {
+  return binade == kRandomBinade ? static_cast<int>(pattern >> 16 & 1) : binade;
+}
 
 // --- Value types: Real6, double, Boost ------------------------------------
 
@@ -182,11 +193,11 @@ void Latency(benchmark::State& state) {
     c.push_back(S::From(r));
     patterns.push_back(static_cast<std::uint32_t>(r.bits >> 16));
   }
-  typename S::T x = S::From(MakeReal(false, 0x81 + kBinade, 0x2A5A5A5A5A));
+  typename S::T x = S::From(MakeReal(false, 0x81 + StepBinade(kBinade, 0), 0x2A5A5A5A5A));
   for (auto _ : state) {
     for (std::size_t i = 0; i < kOperandCount; ++i) {
       if constexpr (IsUnary(kOp)) {
-        x = S::Renormalize(S::Apply(kOp, x, x), kBinade, patterns[i]);
+        x = S::Renormalize(S::Apply(kOp, x, x), StepBinade(kBinade, patterns[i]), patterns[i]);
       } else {
         x = S::Apply(kOp, x, c[i]);
       }
@@ -247,14 +258,15 @@ template <Op kOp, int kBinade = kEvenBinade>
 void MpfrLatency(benchmark::State& state) {
   const std::vector<Real6> operands = MakeChainOperands(kOp);
   MpfrArray c(operands);
-  MpfrArray x(std::vector<Real6>{MakeReal(false, 0x81 + kBinade, 0x2A5A5A5A5A)});
+  MpfrArray x(std::vector<Real6>{MakeReal(false, 0x81 + StepBinade(kBinade, 0), 0x2A5A5A5A5A)});
   for (auto _ : state) {
     for (std::size_t i = 0; i < kOperandCount; ++i) {
       if constexpr (IsUnary(kOp)) {
         MpfrApply(kOp, x[0], x[0], x[0]);
-        mpfr_set_exp(x[0], kBinade + 1);  // MPFR's significand is in [1/2, 1)
+        const auto pattern = static_cast<std::uint32_t>(operands[i].bits >> 16);
+        mpfr_set_exp(x[0], StepBinade(kBinade, pattern) + 1);  // MPFR's significand is in [1/2, 1)
         // The 40 bits stand at the top of the one 64-bit limb, the leading 1 in bit 63.
-        x[0]->_mpfr_d[0] ^= static_cast<mp_limb_t>(operands[i].bits >> 16 & 0xFFFF) << 47;
+        x[0]->_mpfr_d[0] ^= static_cast<mp_limb_t>(pattern & 0xFFFF) << 47;
       } else {
         MpfrApply(kOp, x[0], x[0], c[i]);
       }
@@ -279,7 +291,8 @@ void MpfrLatency(benchmark::State& state) {
   BENCHMARK(Latency<__VA_ARGS__ Op::Div>)->Name("BM_" #Subject "_Div_Latency");   \
   BENCHMARK(Latency<__VA_ARGS__ Op::Sqr>)->Name("BM_" #Subject "_Sqr_Latency");   \
   BENCHMARK(Latency<__VA_ARGS__ Op::Sqrt, kEvenBinade>)->Name("BM_" #Subject "_Sqrt_Latency_Even"); \
-  BENCHMARK(Latency<__VA_ARGS__ Op::Sqrt, kOddBinade>)->Name("BM_" #Subject "_Sqrt_Latency_Odd")
+  BENCHMARK(Latency<__VA_ARGS__ Op::Sqrt, kOddBinade>)->Name("BM_" #Subject "_Sqrt_Latency_Odd"); \
+  BENCHMARK(Latency<__VA_ARGS__ Op::Sqrt, kRandomBinade>)->Name("BM_" #Subject "_Sqrt_Latency_Random")
 
 ZDORAN_ARITHMETIC(Real6, Throughput, Latency, Real6Subject,);
 BENCHMARK(Throughput<Real6IterationSubject, Op::Sqrt>)->Name("BM_Real6_SqrtIteration");

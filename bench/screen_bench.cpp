@@ -82,7 +82,7 @@ void BM_PresentFrame(benchmark::State& state) {
   PageBuffer texture(kPixels * 4);
   auto* out = reinterpret_cast<std::uint32_t*>(texture.data);
   for (auto _ : state) {
-    RenderScreen(bound.machine->screen, out);
+    RenderScreen(bound.machine->screen, out, PixelOrder::Argb);
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }

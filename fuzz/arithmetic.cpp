@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "numbers/real6_root_reference.h"
 
 namespace {
 

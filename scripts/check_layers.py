@@ -11,6 +11,10 @@ layers it stands on:
   flow               shapes and everything under it
   app (the hosts)    everything
 
+Headers for the tests, fuzz targets and benchmarks alone (a reference that
+the program must never use in place of its own code) may be included by no
+source file under SRC_DIR.
+
 Usage: check_layers.py SRC_DIR
 """
 import pathlib
@@ -25,7 +29,9 @@ MAY_INCLUDE = {
     "flow": {"shapes", "numbers", "device", "runtime"},
     "app": {"flow", "shapes", "numbers", "device", "runtime"},
 }
+TEST_ONLY = {"numbers/real6_root_reference.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
+HEADER = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def main():
@@ -39,6 +45,9 @@ def main():
             problems.append(f"{path}: in no layer ({layer}/ is not one of {', '.join(MAY_INCLUDE)})")
             continue
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            header = HEADER.match(line)
+            if header and header.group(1) in TEST_ONLY:
+                problems.append(f"{path}:{number}: {header.group(1)} is for tests only ({line.strip()})")
             m = INCLUDE.match(line)
             if not m:
                 continue

@@ -5,7 +5,7 @@
 # Usage: scripts/setup.sh [core|bench|web|fuzz|docs|package|all]...
 set -euo pipefail
 
-core=(cmake make g++ python3 pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
+core=(cmake make g++ python3 pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev
       console-setup-linux hershey-fonts-data libgmp-dev xvfb xauth xdotool x11-utils imagemagick
       x11-xkb-utils openbox xclip xdg-user-dirs)
 bench=(libbenchmark-dev libmpfr-dev libboost-dev)

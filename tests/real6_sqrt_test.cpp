@@ -14,6 +14,7 @@
 
 #include "numbers/real6.h"
 #include "numbers/real6_integer_root.h"
+#include "numbers/real6_root_reference.h"
 #include "real6_test_util.h"
 
 namespace zdoran {

@@ -4,20 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "device/font_data.h"
 #include "device/render.h"
+#include "device/render_paths.h"
 #include "device/screen.h"
 
 namespace zdoran {
-
-namespace render_detail {
-// The conversion without vector instructions, defined in render.cpp.
-void RenderGraphicsPortable(const Screen& screen, std::uint32_t* out);
-}  // namespace render_detail
-
 namespace {
 
 // The sixteen colours a VGA-class display shows, as 0xRRGGBB, written out
@@ -39,7 +37,7 @@ TEST(Render, GraphicsModeShowsEveryIndexThroughThePalette) {
   screen->pixels[0] = 0;
   screen->pixels[kScreenWidth * kScreenHeight - 1] = 15;
   std::vector<std::uint32_t> out(kScreenWidth * kScreenHeight, 0);
-  RenderScreen(*screen, out.data());
+  RenderScreen(*screen, out.data(), PixelOrder::Argb);
   const PictureSize size = RenderedSize(*screen);
   EXPECT_EQ(size.width, 640);
   EXPECT_EQ(size.height, 480);
@@ -53,8 +51,8 @@ TEST(Render, GraphicsModeShowsEveryIndexThroughThePalette) {
 }
 
 // Any byte in the picture shows by its low nibble, entry 0 the background:
-// both the conversion every host can run and the one RenderScreen picks for
-// this machine, for every byte value and every background, pixel for pixel.
+// every conversion this processor runs, and the one RenderScreen picks, for
+// every byte value and every background, pixel for pixel, in both orders.
 TEST(Render, GraphicsModeTakesEveryByteByItsLowNibbleOnEveryPath) {
   auto screen = std::make_unique<Screen>();
   screen->mode = DisplayMode::Graphics;
@@ -63,30 +61,65 @@ TEST(Render, GraphicsModeTakesEveryByteByItsLowNibbleOnEveryPath) {
   for (std::size_t i = 0; i < kTotal; ++i) {
     seed = seed * 1103515245u + 12345u;
     // The first rows hold all 256 values in order, at every offset within
-    // a 16-byte block; random bytes fill the rest.
-    screen->pixels[i] = i < 256 * 17 ? static_cast<std::uint8_t>(i % 256 + i / 256)
+    // a 64-byte block; random bytes fill the rest.
+    screen->pixels[i] = i < 256 * 65 ? static_cast<std::uint8_t>(i % 256 + i / 256)
                                      : static_cast<std::uint8_t>(seed >> 16);
   }
-  std::vector<std::uint32_t> portable(kTotal + 1, 0);
-  std::vector<std::uint32_t> chosen(kTotal + 1, 0);
-  for (int background = 0; background < 16 + 2; ++background) {
-    // Two backgrounds above 15 show by their low nibble too.
-    screen->background = static_cast<std::uint8_t>(background < 16 ? background : background * 17);
-    std::uint32_t want[256];
-    for (int b = 0; b < 256; ++b) {
-      const int index = (b & 15) == 0 ? screen->background & 15 : b & 15;
-      want[b] = 0xFF000000u | kColours[index];
-    }
-    render_detail::RenderGraphicsPortable(*screen, portable.data());
+  std::string ran;
+  for (const render_detail::ConversionPath& path : render_detail::ConversionPaths()) {
+    if (!path.supported()) continue;
+    ran += std::string(" ") + path.name;
     // An output one pixel off any 16-byte boundary.
-    RenderScreen(*screen, chosen.data() + 1);
-    for (std::size_t i = 0; i < kTotal; ++i) {
-      const std::uint8_t byte = screen->pixels[i];
-      ASSERT_EQ(portable[i], want[byte]) << "background " << background << " pixel " << i;
-      ASSERT_EQ(chosen[i + 1], want[byte]) << "background " << background << " pixel " << i;
+    std::vector<std::uint32_t> out(kTotal + 1, 0);
+    for (int background = 0; background < 16 + 2; ++background) {
+      // Two backgrounds above 15 show by their low nibble too.
+      screen->background = static_cast<std::uint8_t>(background < 16 ? background : background * 17);
+      render_detail::Palette palette;
+      for (int i = 0; i < 16; ++i)
+        palette[i] = 0xFF000000u | (i == 0 ? kColours[screen->background & 15] : kColours[i]);
+      path.convert(palette, screen->pixels.data(), out.data() + 1);
+      for (std::size_t i = 0; i < kTotal; ++i)
+        ASSERT_EQ(out[i + 1], palette[screen->pixels[i] & 15])
+            << path.name << ", background " << background << ", pixel " << i;
+      ASSERT_EQ(out[0], 0u) << path.name;
     }
-    ASSERT_EQ(chosen[0], 0u);
   }
+  // The last path is the portable one, which every processor runs.
+  ASSERT_EQ(std::string(render_detail::ConversionPaths().back().name), "portable");
+  RecordProperty("conversions", ran);
+  std::printf("conversions run:%s\n", ran.c_str());
+}
+
+// For the page's canvas the bytes in memory are red, green, blue and alpha,
+// whatever the machine's byte order, in both modes; the window and the PNG
+// writer get the same colours as 0xAARRGGBB words.
+TEST(Render, CanvasOrderPutsRedGreenBlueAlphaInMemory) {
+  auto screen = std::make_unique<Screen>();
+  screen->mode = DisplayMode::Graphics;
+  screen->background = 1;
+  for (std::size_t i = 0; i < screen->pixels.size(); ++i) screen->pixels[i] = static_cast<std::uint8_t>(i % 16);
+  std::vector<std::uint32_t> argb(kScreenWidth * kScreenHeight), rgba(kScreenWidth * kScreenHeight);
+  RenderScreen(*screen, argb.data(), PixelOrder::Argb);
+  RenderScreen(*screen, rgba.data(), PixelOrder::Rgba);
+  auto bytes_of = [](std::uint32_t colour) {
+    return std::vector<unsigned char>{static_cast<unsigned char>(colour >> 16), static_cast<unsigned char>(colour >> 8),
+                                      static_cast<unsigned char>(colour), 0xFF};
+  };
+  auto memory_of = [](const std::uint32_t* pixel) {
+    std::vector<unsigned char> bytes(4);
+    std::memcpy(bytes.data(), pixel, 4);
+    return bytes;
+  };
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t colour = kColours[i == 0 ? 1 : i];
+    EXPECT_EQ(argb[i], 0xFF000000u | colour) << i;
+    EXPECT_EQ(memory_of(&rgba[i]), bytes_of(colour)) << i;
+  }
+  // The text screen: a yellow-on-blue cell.
+  screen->mode = DisplayMode::Text;
+  for (auto& row : screen->cells) row.fill({0xDB, 0x1E});  // the full block
+  RenderScreen(*screen, rgba.data(), PixelOrder::Rgba);
+  EXPECT_EQ(memory_of(&rgba[0]), bytes_of(0xFFFF55));
 }
 
 TEST(Render, TextModeDrawsCellsWithAttributeColoursAndNoBlink) {
@@ -95,7 +128,7 @@ TEST(Render, TextModeDrawsCellsWithAttributeColoursAndNoBlink) {
   screen->cells[0][0] = {'A', 0x1E};    // yellow on blue
   screen->cells[24][79] = {0xC4, 0x9F};  // blink bit set: white on blue, steady
   std::vector<std::uint32_t> out(kScreenWidth * kScreenHeight, 0);
-  RenderScreen(*screen, out.data());
+  RenderScreen(*screen, out.data(), PixelOrder::Argb);
   const PictureSize size = RenderedSize(*screen);
   ASSERT_EQ(size.width, 640);
   ASSERT_EQ(size.height, 400);

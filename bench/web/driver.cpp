@@ -6,7 +6,7 @@
 // long enough to read the clock well; one JSON line per case gives the time
 // of one run, the median and extremes of the repetitions.
 //
-// Before timing, the conversion that this build chose is held to the one
+// Before timing, every conversion that this build runs is held to the one
 // every build has, on every byte value and background: the page's SIMD
 // path is tested here, where it runs.
 //
@@ -21,18 +21,13 @@
 #include <vector>
 
 #include "device/render.h"
+#include "device/render_paths.h"
 #include "device/screen.h"
 #include "screens.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
-
-namespace zdoran {
-namespace render_detail {
-void RenderGraphicsPortable(const Screen& screen, std::uint32_t* out);
-}  // namespace render_detail
-}  // namespace zdoran
 
 namespace {
 
@@ -50,20 +45,25 @@ void Breathe() {
 #endif
 }
 
+// Every conversion this build runs gives the portable one's pixels.
 bool ConversionsAgree() {
   auto screen = std::make_unique<zdoran::Screen>();
-  screen->mode = zdoran::DisplayMode::Graphics;
   std::uint32_t seed = 12345;
   for (std::size_t i = 0; i < kPixels; ++i) {
     seed = seed * 1103515245u + 12345u;
-    screen->pixels[i] = i < 256 * 17 ? static_cast<std::uint8_t>(i % 256 + i / 256) : static_cast<std::uint8_t>(seed >> 16);
+    screen->pixels[i] = i < 256 * 65 ? static_cast<std::uint8_t>(i % 256 + i / 256) : static_cast<std::uint8_t>(seed >> 16);
   }
-  std::vector<std::uint32_t> portable(kPixels), chosen(kPixels);
+  const auto paths = zdoran::render_detail::ConversionPaths();
+  std::vector<std::uint32_t> portable(kPixels), other(kPixels);
   for (int background = 0; background < 16; ++background) {
-    screen->background = static_cast<std::uint8_t>(background);
-    zdoran::render_detail::RenderGraphicsPortable(*screen, portable.data());
-    zdoran::RenderScreen(*screen, chosen.data());
-    if (portable != chosen) return false;
+    zdoran::render_detail::Palette palette;
+    for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000u | zdoran::kStandardPalette[i == 0 ? background : i];
+    paths.back().convert(palette, screen->pixels.data(), portable.data());
+    for (const auto& path : paths) {
+      if (!path.supported()) continue;
+      path.convert(palette, screen->pixels.data(), other.data());
+      if (portable != other) return false;
+    }
   }
   return true;
 }
@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
   Breathe();
   BoundMachine menu;
   std::vector<std::uint32_t> texture(kPixels);
-  Print("PresentFrame", Time([&] { zdoran::RenderScreen(menu.machine->screen, texture.data()); }, repetitions, batch_ms));
+  // The whole way from the frame to the bytes the canvas takes.
+  Print("PresentFrame", Time([&] { zdoran::RenderScreen(menu.machine->screen, texture.data(), zdoran::PixelOrder::Rgba); },
+                             repetitions, batch_ms));
   return 0;
 }

@@ -5,8 +5,10 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include "device/font_data.h"
+#include "device/render_paths.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -16,9 +18,12 @@
 
 namespace zdoran {
 
+namespace render_detail {
+
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr int kTotal = kScreenWidth * kScreenHeight;
 
 // Two neighbouring pixels as they show, in memory order.
 struct PixelPair {
@@ -41,32 +46,38 @@ void StoreFour(std::uint32_t* out, std::uint64_t low, std::uint64_t high) {
 }
 #endif
 
-// The 16 colours as they show now, entry 0 the background.
-std::array<std::uint32_t, 16> Colors(const Screen& screen) {
-  std::array<std::uint32_t, 16> colors;
-  for (int i = 0; i < 16; ++i) colors[i] = kOpaque | screen.Rgb(static_cast<std::uint8_t>(i));
-  return colors;
+// A 0xAARRGGBB colour as a pixel in `order`: for RGBA, the word whose
+// bytes in this machine's memory are R, G, B, A.
+std::uint32_t InOrder(std::uint32_t argb, PixelOrder order) {
+  if (order == PixelOrder::Argb) return argb;
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
+                                 static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)};
+  std::uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
 }
 
-}  // namespace
+// The 16 colours as they show now, entry 0 the background.
+Palette PaletteOf(const Screen& screen, PixelOrder order) {
+  Palette palette;
+  for (int i = 0; i < 16; ++i) palette[i] = InOrder(kOpaque | screen.Rgb(static_cast<std::uint8_t>(i)), order);
+  return palette;
+}
 
-namespace render_detail {
+bool Always() { return true; }
 
 // The picture through the palette: a table of all 256 pairs of the 16
-// colours as they show now, indexed by the two pixels' indices, turns each
-// pair into one 8-byte value. Eight pixels are read as one 64-bit word,
-// whose masked bytes fold into four pair indices at once (the picture's
-// size is a multiple of 8); machines that keep the first byte elsewhere
-// than in the low bits take the pairs one by one.
-void RenderGraphicsPortable(const Screen& screen, std::uint32_t* out) {
-  const std::array<std::uint32_t, 16> colors = Colors(screen);
+// colours, indexed by the two pixels' indices, turns each pair into one
+// 8-byte value. Eight pixels are read as one 64-bit word, whose masked
+// bytes fold into four pair indices at once (the picture's size is a
+// multiple of 8); machines that keep the first byte elsewhere than in the
+// low bits take the pairs one by one.
+void ConvertPortable(const Palette& palette, const std::uint8_t* in, std::uint32_t* out) {
   std::array<std::uint64_t, 256> pairs;
   for (int i = 0; i < 256; ++i) {
-    const PixelPair pair = {colors[i & 15], colors[i >> 4]};
+    const PixelPair pair = {palette[i & 15], palette[i >> 4]};
     std::memcpy(&pairs[i], &pair, sizeof pair);
   }
-  const std::uint8_t* in = screen.pixels.data();
-  constexpr int kTotal = kScreenWidth * kScreenHeight;
   static_assert(kTotal % 8 == 0);
   if constexpr (std::endian::native == std::endian::little) {
     for (int i = 0; i < kTotal; i += 8) {
@@ -85,30 +96,53 @@ void RenderGraphicsPortable(const Screen& screen, std::uint32_t* out) {
   }
 }
 
-}  // namespace render_detail
-
-namespace {
+// The three varying bytes of each colour (the fourth, the top byte of the
+// word, is always 0xFF): plane b holds byte b of each of the 16 colours,
+// for the byte-shuffle paths.
+using Planes = std::array<std::array<std::uint8_t, 16>, 3>;
+Planes PlanesOf(const Palette& palette) {
+  Planes planes;
+  for (int i = 0; i < 16; ++i)
+    for (int b = 0; b < 3; ++b) planes[b][i] = static_cast<std::uint8_t>(palette[i] >> (8 * b));
+  return planes;
+}
 
 #if defined(__x86_64__) || defined(__i386__)
+bool HasAvx512() { return __builtin_cpu_supports("avx512f"); }
+bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+
+// The 16 colours fill one 512-bit register: 16 indices widened to 32 bits
+// each pick their colour with one permute (which reads only the low four
+// bits of each index), and one 64-byte store writes the 16 pixels. The
+// zero-masked forms with every lane selected are the plain instructions;
+// GCC 12's plain intrinsics warn of their own undefined start value.
+__attribute__((target("avx512f"))) void ConvertAvx512(const Palette& palette, const std::uint8_t* in,
+                                                       std::uint32_t* out) {
+  constexpr __mmask16 kAll = 0xFFFF;
+  const __m512i colours = _mm512_loadu_si512(palette.data());
+  static_assert(kTotal % 16 == 0);
+  for (int i = 0; i < kTotal; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m512i index = _mm512_maskz_cvtepu8_epi32(kAll, bytes);
+    _mm512_storeu_si512(out + i, _mm512_maskz_permutexvar_epi32(kAll, index, colours));
+  }
+}
+
 // The picture through the palette 32 pixels at a time: each of the first
-// three bytes of a colour (blue, green, red in memory order) has its own
-// 16-entry table, looked up by byte shuffles on the indices' low nibbles,
-// and the fourth is always 0xFF; interleaving the four gives 32 pixels.
-// The unpacks work within each 16-byte half, so each result holds pixels
-// from both halves of the 32: they are stored 16 bytes at a time, which
-// costs no more than putting the halves in order first.
-__attribute__((target("avx2"))) void RenderGraphicsAvx2(const Screen& screen, std::uint32_t* out) {
-  const std::array<std::uint32_t, 16> colors = Colors(screen);
-  alignas(16) std::array<std::array<std::uint8_t, 16>, 3> planes;
-  for (int i = 0; i < 16; ++i)
-    for (int b = 0; b < 3; ++b) planes[b][i] = static_cast<std::uint8_t>(colors[i] >> (8 * b));
+// three bytes of a pixel has its own 16-entry table, looked up by byte
+// shuffles on the indices' low nibbles, and the fourth is always 0xFF;
+// interleaving the four gives 32 pixels. The unpacks work within each
+// 16-byte half, so each result holds pixels from both halves of the 32:
+// they are stored 16 bytes at a time, which costs no more than putting the
+// halves in order first.
+__attribute__((target("avx2"))) void ConvertAvx2(const Palette& palette, const std::uint8_t* in,
+                                                  std::uint32_t* out) {
+  alignas(16) const Planes planes = PlanesOf(palette);
   __m256i table[3];
   for (int b = 0; b < 3; ++b)
     table[b] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes[b].data())));
   const __m256i opaque = _mm256_set1_epi8(static_cast<char>(kOpaque >> 24));
   const __m256i nibble = _mm256_set1_epi8(15);
-  const std::uint8_t* in = screen.pixels.data();
-  constexpr int kTotal = kScreenWidth * kScreenHeight;
   static_assert(kTotal % 32 == 0);
   for (int i = 0; i < kTotal; i += 32) {
     const __m256i index =
@@ -136,34 +170,28 @@ __attribute__((target("avx2"))) void RenderGraphicsAvx2(const Screen& screen, st
   }
 }
 
-void RenderGraphics(const Screen& screen, std::uint32_t* out) {
-  if (__builtin_cpu_supports("avx2")) {
-    RenderGraphicsAvx2(screen, out);
-  } else {
-    render_detail::RenderGraphicsPortable(screen, out);
-  }
-}
+constexpr ConversionPath kPaths[] = {
+    {"avx512", HasAvx512, ConvertAvx512},
+    {"avx2", HasAvx2, ConvertAvx2},
+    {"portable", Always, ConvertPortable},
+};
 #elif defined(__wasm_simd128__)
-// The page's build has WebAssembly's 128-bit vectors: the same planes and
-// interleaving as above, 16 pixels at a time.
-void RenderGraphics(const Screen& screen, std::uint32_t* out) {
-  const std::array<std::uint32_t, 16> colors = Colors(screen);
-  alignas(16) std::array<std::array<std::uint8_t, 16>, 3> planes;
-  for (int i = 0; i < 16; ++i)
-    for (int b = 0; b < 3; ++b) planes[b][i] = static_cast<std::uint8_t>(colors[i] >> (8 * b));
-  const v128_t blue = wasm_v128_load(planes[0].data());
-  const v128_t green = wasm_v128_load(planes[1].data());
-  const v128_t red = wasm_v128_load(planes[2].data());
+// The page's build has WebAssembly's 128-bit vectors, fixed when it is
+// built: the same planes and interleaving as the AVX2 path, 16 pixels at a
+// time.
+void ConvertWasm128(const Palette& palette, const std::uint8_t* in, std::uint32_t* out) {
+  alignas(16) const Planes planes = PlanesOf(palette);
+  const v128_t first = wasm_v128_load(planes[0].data());
+  const v128_t second = wasm_v128_load(planes[1].data());
+  const v128_t third = wasm_v128_load(planes[2].data());
   const v128_t opaque = wasm_i8x16_splat(static_cast<std::int8_t>(kOpaque >> 24));
   const v128_t nibble = wasm_i8x16_splat(15);
-  const std::uint8_t* in = screen.pixels.data();
-  constexpr int kTotal = kScreenWidth * kScreenHeight;
   static_assert(kTotal % 16 == 0);
   for (int i = 0; i < kTotal; i += 16) {
     const v128_t index = wasm_v128_and(wasm_v128_load(in + i), nibble);
-    const v128_t b = wasm_i8x16_swizzle(blue, index);
-    const v128_t g = wasm_i8x16_swizzle(green, index);
-    const v128_t r = wasm_i8x16_swizzle(red, index);
+    const v128_t b = wasm_i8x16_swizzle(first, index);
+    const v128_t g = wasm_i8x16_swizzle(second, index);
+    const v128_t r = wasm_i8x16_swizzle(third, index);
     const v128_t bg_low = wasm_i8x16_shuffle(b, g, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
     const v128_t bg_high = wasm_i8x16_shuffle(b, g, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
     const v128_t ra_low = wasm_i8x16_shuffle(r, opaque, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
@@ -175,21 +203,43 @@ void RenderGraphics(const Screen& screen, std::uint32_t* out) {
     wasm_v128_store(dst + 12, wasm_i16x8_shuffle(bg_high, ra_high, 4, 12, 5, 13, 6, 14, 7, 15));
   }
 }
+
+constexpr ConversionPath kPaths[] = {
+    {"wasm-simd128", Always, ConvertWasm128},
+    {"portable", Always, ConvertPortable},
+};
 #else
-void RenderGraphics(const Screen& screen, std::uint32_t* out) {
-  render_detail::RenderGraphicsPortable(screen, out);
-}
+constexpr ConversionPath kPaths[] = {
+    {"portable", Always, ConvertPortable},
+};
 #endif
+
+// The first path this processor runs, found once.
+Conversion ChosenConversion() {
+  for (const ConversionPath& path : kPaths)
+    if (path.supported()) return path.convert;
+  return ConvertPortable;
+}
+
+}  // namespace
+
+std::span<const ConversionPath> ConversionPaths() { return kPaths; }
+
+}  // namespace render_detail
+
+namespace {
 
 // The text screen: each cell's glyph from the 8x16 font, foreground the low
 // nibble of its attribute and background the next three bits (no blink).
-void RenderText(const Screen& screen, std::uint32_t* out) {
+void RenderText(const Screen& screen, std::uint32_t* out, PixelOrder order) {
   constexpr int kWidth = kTextColumns * kCellWidth;
+  render_detail::Palette colours;
+  for (int i = 0; i < 16; ++i) colours[i] = render_detail::InOrder(render_detail::kOpaque | kStandardPalette[i], order);
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
       const TextCell cell = screen.cells[row][column];
-      const std::uint32_t fg = kOpaque | kStandardPalette[cell.attr & 15];
-      const std::uint32_t bg = kOpaque | kStandardPalette[(cell.attr >> 4) & 7];
+      const std::uint32_t fg = colours[cell.attr & 15];
+      const std::uint32_t bg = colours[(cell.attr >> 4) & 7];
       const std::uint8_t* glyph = kFont8x16[cell.ch];
       std::uint32_t* dst = out + row * kCellHeight * kWidth + column * kCellWidth;
       for (int y = 0; y < kCellHeight; ++y, dst += kWidth) {
@@ -208,11 +258,12 @@ PictureSize RenderedSize(const Screen& screen) {
              : PictureSize{kTextColumns * kCellWidth, kTextRows * kCellHeight};
 }
 
-void RenderScreen(const Screen& screen, std::uint32_t* out) {
+void RenderScreen(const Screen& screen, std::uint32_t* out, PixelOrder order) {
+  static const render_detail::Conversion convert = render_detail::ChosenConversion();
   if (screen.mode == DisplayMode::Graphics) {
-    RenderGraphics(screen, out);
+    convert(render_detail::PaletteOf(screen, order), screen.pixels.data(), out);
   } else {
-    RenderText(screen, out);
+    RenderText(screen, out, order);
   }
 }
 

@@ -16,9 +16,19 @@ struct PictureSize {
 };
 PictureSize RenderedSize(const Screen& screen);
 
-// Renders the display as 0xRRGGBB pixels (0xFF in the top byte, so the same
-// buffer serves as ARGB8888), row-major, RenderedSize(screen) pixels. `out`
-// must hold 640x480 pixels.
-void RenderScreen(const Screen& screen, std::uint32_t* out);
+// The order of a pixel's four bytes in the output, the alpha byte always
+// 0xFF.
+enum class PixelOrder {
+  // 0xAARRGGBB words in the machine's own byte order: the window's ARGB8888
+  // texture, and the PNG writer's input.
+  Argb,
+  // The bytes R, G, B, A in memory, whatever the machine: a canvas's
+  // ImageData, which the page hands the canvas as it is.
+  Rgba,
+};
+
+// Renders the display in `order`, row-major, RenderedSize(screen) pixels, in
+// one pass over the picture. `out` must hold 640x480 pixels.
+void RenderScreen(const Screen& screen, std::uint32_t* out, PixelOrder order);
 
 }  // namespace zdoran

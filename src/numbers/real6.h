@@ -25,9 +25,6 @@ inline RealResult CheckedMul(Real6 a, Real6 b) { return real6_core::MulCore(a, b
 inline RealResult CheckedDiv(Real6 a, Real6 b) { return real6_core::DivCore(a, b); }
 inline RealResult CheckedSqr(Real6 a) { return real6_core::MulCore(a, a); }
 RealResult CheckedSqrt(Real6 a);
-// The square root by its defining iteration, pass by pass: the bits that
-// CheckedSqrt must give, for the tests and benchmarks that hold it to them.
-RealResult CheckedSqrtByIteration(Real6 a);
 
 // The program's operations: a fault ends the program with run-time error
 // 205 (overflow), 200 (zero divisor) or 207 (negative root), reported at the

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "numbers/real6.h"
+#include "numbers/real6_root_reference.h"
 #include "real6_test_util.h"
 
 namespace zdoran {
@@ -123,23 +124,10 @@ TEST(RootSlices, FarExponentsAgree) {
   ExpectNone(m, "the lowest and highest exponents");
 }
 
-// The slices above named for pass counts sit where the count changes: the
-// defining iteration's passes are counted here for every top pattern.
-int Passes(Real6 a) {
-  const int g = 128 + ((a.Exponent() - 128) >> 1);
-  Real6 y{(a.bits & ~std::uint64_t{0xFF}) | static_cast<unsigned>(g)};
-  for (int pass = 1; pass <= 64; ++pass) {
-    const Real6 sum = CheckedAdd(CheckedDiv(a, y).value, y).value;
-    const Real6 next{(sum.bits & ~std::uint64_t{0xFF}) | (sum.Exponent() - 1u)};
-    const Real6 delta = CheckedSub(next, y).value;
-    y = next;
-    if (delta.Exponent() < g - 20) return pass;
-  }
-  return 65;
-}
-
+// The slices above named for pass counts sit where the defining
+// iteration's count of passes changes.
 TEST(RootSlices, NamedSlicesHoldAChangeOfPassCount) {
-  auto count_at = [](std::uint32_t top) { return Passes(Make(0x82, std::uint64_t{top} << 24)); };
+  auto count_at = [](std::uint32_t top) { return real6_root::RootByRule(Make(0x82, std::uint64_t{top} << 24)).passes; };
   for (const Slice& s : kSlices) {
     const std::string name = s.name;
     if (name.rfind("odd_", 0) != 0) continue;

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -61,16 +60,6 @@ TEST(PageKeyWords, CodesExtendedKeysAndBreak) {
   // Values that no key has, and unknown kinds, are dropped.
   EXPECT_EQ(Deliver({kWordCode | 0x100, kWordExtended | 0x1FF, 0x04000041u, 0xFF000000u}),
             std::vector<std::string>{});
-}
-
-TEST(PageCanvas, PixelsBecomeRedGreenBlueAlphaBytes) {
-  std::vector<std::uint32_t> pixels = {0xFFAA0000u, 0xFF555555u, 0xFF0000AAu, 0xFF12345Eu};
-  ToCanvasByteOrder(pixels.data(), static_cast<int>(pixels.size()));
-  unsigned char bytes[16];
-  std::memcpy(bytes, pixels.data(), sizeof bytes);
-  const unsigned char expected[16] = {0xAA, 0x00, 0x00, 0xFF, 0x55, 0x55, 0x55, 0xFF,
-                                      0x00, 0x00, 0xAA, 0xFF, 0x12, 0x34, 0x5E, 0xFF};
-  EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof bytes));
 }
 
 TEST(PageOutput, TheErrorLineShowsWithoutItsCarriageReturn) {

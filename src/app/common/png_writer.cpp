@@ -71,7 +71,7 @@ std::optional<std::string> EncodePng(const std::uint32_t* rgb, int width, int he
 std::string WriteScreenPng(const Screen& screen, OutputFile& file) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   const PictureSize size = RenderedSize(screen);
-  RenderScreen(screen, pixels.data());
+  RenderScreen(screen, pixels.data(), PixelOrder::Argb);
   const std::optional<std::string> bytes = EncodePng(pixels.data(), size.width, size.height);
   if (bytes) file.Write(*bytes);
   else file.Abandon("the picture could not be encoded (out of memory)");

@@ -98,13 +98,15 @@ const ZDoranPage = (() => {
     canvas.classList.toggle('sharp', sharp);
   }
 
+  // rgba is a view of the program's memory, the canvas's bytes as they
+  // are: putImageData copies them before the program runs on.
   function present(rgba, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       layout();
     }
-    context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
+    context.putImageData(new ImageData(rgba, width, height), 0, 0);
     if (info.firstPictureMs === null) {
       info.firstPictureMs = performance.now();
       statusLine.textContent = '';

@@ -55,15 +55,6 @@ std::optional<KeyEvent> KeyOfWord(std::uint32_t word) {
   }
 }
 
-void ToCanvasByteOrder(std::uint32_t* pixels, int count) {
-  // Little-endian memory holds 0xAARRGGBB as B, G, R, A; the canvas wants
-  // R, G, B, A, that is the word 0xAABBGGRR.
-  for (int i = 0; i < count; ++i) {
-    const std::uint32_t p = pixels[i];
-    pixels[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-  }
-}
-
 std::u16string StandardOutputAsText(std::string_view cp437_bytes) {
   std::u16string out;
   for (const char ch : cp437_bytes) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The part of the web host that does not need a browser: what the page's
-// key words mean, how a picture becomes canvas bytes, how the standard
-// output becomes text for the page, and what the page's screen-reader text
-// says. Kept apart so that native tests can run it.
+// key words mean, how the standard output becomes text for the page, and
+// what the page's screen-reader text says. Kept apart so that native tests
+// can run it.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,6 @@ constexpr std::uint32_t kWordBreak = 0x03000000u;
 // The key that `word` stands for; nothing for a word that stands for no key
 // (an unknown kind, a character outside code page 437).
 std::optional<KeyEvent> KeyOfWord(std::uint32_t word);
-
-// Turns rendered 0xFFRRGGBB pixels into the R, G, B, A byte order of a
-// canvas's ImageData, in place.
-void ToCanvasByteOrder(std::uint32_t* pixels, int count);
 
 // The run-time error line as the page shows it: code page 437 bytes as
 // UTF-16 text, carriage returns dropped, line feeds kept.

@@ -19,8 +19,10 @@ EM_ASYNC_JS(void, zdoran_page_wait_for_key, (), { await ZDoranPage.keyArrival();
 
 EM_JS(void, zdoran_page_set_state, (const char* state), { ZDoranPage.setState(UTF8ToString(state)); });
 
+// The canvas takes its bytes straight from the program's memory: a view,
+// made afresh for each picture since the memory may have grown since.
 EM_JS(void, zdoran_page_present, (const void* rgba, int width, int height), {
-  ZDoranPage.present(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
+  ZDoranPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 
 EM_JS(void, zdoran_page_screen_text, (const char* name, const char* texts), {
@@ -93,8 +95,7 @@ void WebHost::Present(const Screen& screen) {
   }
   if (presented_ && presented_version_ == screen.version) return;
   const PictureSize size = RenderedSize(screen);
-  RenderScreen(screen, pixels_.data());
-  ToCanvasByteOrder(pixels_.data(), size.width * size.height);
+  RenderScreen(screen, pixels_.data(), PixelOrder::Rgba);
   zdoran_page_present(pixels_.data(), size.width, size.height);
   presented_ = true;
   presented_version_ = screen.version;

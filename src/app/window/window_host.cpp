@@ -264,7 +264,7 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
 void WindowHost::Show(const Screen& screen) {
   screen_ = &screen;
   if (shown_any_ && screen.version == shown_version_) return;
-  RenderScreen(screen, pixels_.data());
+  RenderScreen(screen, pixels_.data(), PixelOrder::Argb);
   shown_size_ = RenderedSize(screen);
   shown_version_ = screen.version;
   shown_any_ = true;
