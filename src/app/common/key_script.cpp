@@ -244,6 +244,20 @@ std::vector<ScriptKey> KeyScript::Keys() const {
   return out;
 }
 
+std::string KeyName(KeyEvent key) {
+  for (const NamedKey& k : kNamedKeys)
+    if (k.key == key) return std::string(k.name);
+  if (key.kind == KeyEvent::Kind::Code && key.code >= 1 && key.code <= 26)
+    return "Ctrl-" + std::string(1, static_cast<char>('A' + key.code - 1));
+  if (key.kind != KeyEvent::Kind::Extended) return {};
+  if (key.code >= pc_keys::kF1 && key.code < pc_keys::kF1 + 10) return "F" + std::to_string(key.code - pc_keys::kF1 + 1);
+  for (char c = 'A'; c <= 'Z'; ++c)
+    if (pc_keys::kLetterScanCodes[c - 'A'] == key.code) return "Alt-" + std::string(1, c);
+  for (char c = '0'; c <= '9'; ++c)
+    if (pc_keys::AltDigitScanCode(c) == key.code) return "Alt-" + std::string(1, c);
+  return {};
+}
+
 std::variant<KeyScript, KeyScriptError> ReadKeyScript(std::string_view utf8) { return Parser(utf8).Run(); }
 
 KeyScriptResult ParseKeyScript(std::string_view utf8) {

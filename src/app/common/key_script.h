@@ -82,6 +82,11 @@ std::variant<KeyScript, KeyScriptError> ReadKeyScript(std::string_view utf8);
 using KeyScriptResult = std::variant<std::vector<ScriptKey>, KeyScriptError>;
 KeyScriptResult ParseKeyScript(std::string_view utf8);
 
+// The name that stands for a key between angle brackets ("Enter", "F1",
+// "Alt-N", "Ctrl-Break", "lt"), or "" for a key that has none. The writer
+// uses it, so a script names its keys as the reader reads them.
+std::string KeyName(KeyEvent key);
+
 // "FILE:LINE:COLUMN: what", the one-line report of a script error.
 std::string DescribeKeyScriptError(std::string_view file, const KeyScriptError& error);
 
