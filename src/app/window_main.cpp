@@ -6,6 +6,9 @@
 #include <memory>
 #include <variant>
 
+#include "app/common/headless_run.h"
+#include "app/common/key_script_file.h"
+#include "app/common/key_session.h"
 #include "app/common/platform_hooks.h"
 #include "app/common/standard_descriptors.h"
 #include "app/window/options.h"
@@ -19,11 +22,11 @@ namespace {
 using namespace zdoran::window;
 
 constexpr const char* kUsage =
-    "usage: zdoran [--fullscreen] [--scale N] [--screenshots DIR]\n"
+    "usage: zdoran [--fullscreen] [--scale N] [--screenshots DIR] [--keys FILE] [--record FILE]\n"
     "       zdoran --help | --version\n";
 
 constexpr const char* kHelp =
-    "usage: zdoran [--fullscreen] [--scale N] [--screenshots DIR]\n"
+    "usage: zdoran [--fullscreen] [--scale N] [--screenshots DIR] [--keys FILE] [--record FILE]\n"
     "       zdoran --help | --version\n"
     "\n"
     "The geometry calculator, in a window. Everything is done from the keyboard.\n"
@@ -35,6 +38,14 @@ constexpr const char* kHelp =
     "  --screenshots DIR    save F12's pictures in DIR, made if missing; without it, in\n"
     "                       Z-DORAN in the pictures folder (xdg-user-dir PICTURES, else\n"
     "                       ~/Pictures), made on first use, else in the current folder\n"
+    "  --keys FILE          play the key script in FILE first, in the format of\n"
+    "                       zdoran-headless --keys: keys after <at N> arrive when the\n"
+    "                       program's clock (its pauses, not its waits for keys) is at\n"
+    "                       N ms, the others as the program asks; keys typed meanwhile\n"
+    "                       wait behind the script, then the keyboard goes on\n"
+    "  --record FILE        when the program ends, however it ends, write the session's\n"
+    "                       keys to FILE as a key script; zdoran-headless --keys FILE\n"
+    "                       replays it to the same trace\n"
     "  -h, --help           print this help and exit\n"
     "  --version            print the version and exit\n"
     "\n"
@@ -82,6 +93,24 @@ int main(int argc, char** argv) {
   if (std::holds_alternative<ShowVersion>(command)) return PrintAsked("zdoran " ZDORAN_VERSION "\n");
   const WindowOptions& options = std::get<RunWindow>(command).options;
 
+  // A script or a record that cannot be used is known before the window
+  // opens, so no session is lost.
+  zdoran::KeyScript script;
+  if (!options.keys.empty()) {
+    auto loaded = zdoran::LoadKeyScript(options.keys);
+    if (const auto* error = std::get_if<std::string>(&loaded)) {
+      std::fprintf(stderr, "zdoran: %s\n", error->c_str());
+      return 2;
+    }
+    script = std::get<zdoran::KeyScript>(std::move(loaded));
+  }
+  if (!options.record.empty()) {
+    if (const std::string why = zdoran::CheckKeyScriptTarget(options.record); !why.empty()) {
+      std::fprintf(stderr, "zdoran: %s\n", why.c_str());
+      return 2;
+    }
+  }
+
   // Taken over before the window opens, so that Ctrl+C in the terminal is
   // ours to notice and not turned into a quit request by the library.
   zdoran::InstallPlatformHooks();
@@ -90,10 +119,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zdoran: %s\n", opened.error.c_str());
     return 1;
   }
-  auto machine = std::make_unique<zdoran::Machine>(*opened.host, nullptr);
+  zdoran::KeySessionHost session(*opened.host, std::move(script), zdoran::KeySessionHost::Pauses::Wait);
+  auto machine = std::make_unique<zdoran::Machine>(session, nullptr);
   const int status = zdoran::RunProgram(*machine);
+  // The record is written as soon as the program has ended, before a
+  // run-time error's picture is held.
+  bool record_failed = false;
+  if (!options.record.empty()) {
+    if (const std::string why = zdoran::SaveKeyScript(options.record, session.Script()); !why.empty()) {
+      std::fprintf(stderr, "zdoran: %s (the program's status was %d)\n", why.c_str(), status);
+      record_failed = true;
+    }
+  }
   // A run-time error ends the program, but the user has yet to see it.
   if (opened.host->ReportWritten()) opened.host->HoldFinalPicture(machine->screen, status);
   zdoran::RestorePlatformHooks();
-  return status;
+  return record_failed ? zdoran::kOutputFailedStatus : status;
 }

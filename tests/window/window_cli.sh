@@ -40,7 +40,7 @@ check() {  # NAME EXPECTED_STATUS STDOUT_PATTERN STDERR_PATTERN COMMAND...
 }
 
 # A refused line: one line naming what was wrong, then the usage.
-usage=$'usage: zdoran \\[--fullscreen\\] \\[--scale N\\] \\[--screenshots DIR\\]\n       zdoran --help \\| --version'
+usage=$'usage: zdoran \\[--fullscreen\\] \\[--scale N\\] \\[--screenshots DIR\\] \\[--keys FILE\\] \\[--record FILE\\]\n       zdoran --help \\| --version'
 refused() { printf 'zdoran: %s\n%s' "$1" "$usage"; }
 check help 0 '^usage: zdoran' '' "$zdoran" --help
 check "short help" 0 '^usage: zdoran' '' "$zdoran" -h
@@ -59,6 +59,20 @@ check "no display" 1 '' '^zdoran: cannot open a window: no display \(neither DIS
 check "display that is not there" 1 '' \
   "^zdoran: cannot open the display ':99999' \\(DISPLAY\\): no X server is running there \\(/tmp/\\.X11-unix/X99999: No such file or directory\\)$" \
   env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:99999 "$zdoran"
+
+# Key scripts to play and records to write are looked at before any window
+# opens: nothing of a session is lost to a bad name.
+scripts=$(mktemp -d)
+printf '<Enter>2\n1<Entr>\n' >"$scripts/bad.keys"
+check "bad script" 2 '' "^zdoran: $scripts/bad.keys:2:2: unknown key name <Entr> .*\$" \
+  env -u DISPLAY -u WAYLAND_DISPLAY "$zdoran" --keys "$scripts/bad.keys"
+check "missing script" 2 '' "^zdoran: cannot read the key script $scripts/none.keys: No such file or directory\$" \
+  env -u DISPLAY -u WAYLAND_DISPLAY "$zdoran" --keys "$scripts/none.keys"
+check "record in a missing folder" 2 '' \
+  "^zdoran: cannot record the keys in $scripts/no/r.keys: the folder $scripts/no does not exist\$" \
+  env -u DISPLAY -u WAYLAND_DISPLAY "$zdoran" --record "$scripts/no/r.keys"
+check "empty record name" 2 '' "$(refused "option '--record' needs a file, not ''")" "$zdoran" --record=
+rm -rf "$scripts"
 
 [ "$failures" -eq 0 ] && echo "window options: all checks passed"
 exit $((failures > 0))

@@ -295,11 +295,11 @@ std::string OutcomeOf(const CommandLine& command) {
 TEST(CommandLine, OptionsAndTheirValues) {
   const CommandLineCase cases[] = {
       {{}, "run", {}},
-      {{"--fullscreen"}, "run", {true, 0, ""}},
-      {{"--scale", "2"}, "run", {false, 2, ""}},
-      {{"--scale=3", "--fullscreen"}, "run", {true, 3, ""}},
-      {{"--screenshots", "/tmp/pics"}, "run", {false, 0, "/tmp/pics"}},
-      {{"--screenshots=pics", "--scale", "16"}, "run", {false, 16, "pics"}},
+      {{"--fullscreen"}, "run", {true, 0, "", "", ""}},
+      {{"--scale", "2"}, "run", {false, 2, "", "", ""}},
+      {{"--scale=3", "--fullscreen"}, "run", {true, 3, "", "", ""}},
+      {{"--screenshots", "/tmp/pics"}, "run", {false, 0, "/tmp/pics", "", ""}},
+      {{"--screenshots=pics", "--scale", "16"}, "run", {false, 16, "pics", "", ""}},
       {{"-h"}, "help"},
       {{"--help"}, "help"},
       {{"--fullscreen", "--help"}, "help"},
@@ -319,6 +319,10 @@ TEST(CommandLine, OptionsAndTheirValues) {
       {{"--scale", "99999999999"}, "option '--scale' needs a whole number from 1 to 16, not '99999999999'"},
       {{"--screenshots="}, "option '--screenshots' needs a folder, not ''"},
       {{"--fullscreen=yes"}, "option '--fullscreen' takes no value"},
+      {{"--keys", "c.keys", "--record=r.keys"}, "run", {false, 0, "", "c.keys", "r.keys"}},
+      {{"--keys"}, "option '--keys' needs a value"},
+      {{"--keys="}, "option '--keys' needs a file, not ''"},
+      {{"--record", ""}, "option '--record' needs a file, not ''"},
   };
   for (const CommandLineCase& c : cases) {
     std::vector<const char*> argv = {"zdoran"};
@@ -331,6 +335,8 @@ TEST(CommandLine, OptionsAndTheirValues) {
       EXPECT_EQ(run->options.fullscreen, c.options.fullscreen) << line;
       EXPECT_EQ(run->options.scale, c.options.scale) << line;
       EXPECT_EQ(run->options.screenshots, c.options.screenshots) << line;
+      EXPECT_EQ(run->options.keys, c.options.keys) << line;
+      EXPECT_EQ(run->options.record, c.options.record) << line;
     }
   }
 }

@@ -39,7 +39,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         has_value = true;
       }
     }
-    const bool takes_value = arg == "--scale" || arg == "--screenshots";
+    const bool takes_value = arg == "--scale" || arg == "--screenshots" || arg == "--keys" || arg == "--record";
     const bool flag = arg == "--help" || arg == "-h" || arg == "--version" || arg == "--fullscreen";
     if (!takes_value && !flag) {
       if (arg.starts_with("-") && arg != "-") return Bad("unknown option " + Quoted(arg));
@@ -61,6 +61,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (!ReadScale(value, options.scale))
         return Bad("option '--scale' needs a whole number from 1 to " + std::to_string(kLargestScale) + ", not " +
                    Quoted(value));
+    } else if (arg == "--keys" || arg == "--record") {
+      if (value.empty()) return Bad("option " + Quoted(arg) + " needs a file, not ''");
+      (arg == "--keys" ? options.keys : options.record) = std::string(value);
     } else {
       if (value.empty()) return Bad("option '--screenshots' needs a folder, not ''");
       options.screenshots = std::string(value);

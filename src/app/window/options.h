@@ -15,6 +15,11 @@ struct WindowOptions {
   int scale = 0;
   // Where F12 saves pictures; empty chooses the desktop's pictures folder.
   std::string screenshots;
+  // A key script to play first; empty for none.
+  std::string keys;
+  // Where the session's keys go as a key script when the program ends;
+  // empty for nowhere.
+  std::string record;
 };
 
 constexpr int kLargestScale = 16;

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "app/common/key_script_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "app/common/output_file.h"
+
+namespace zdoran {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
+}
+
+}  // namespace
+
+std::variant<KeyScript, std::string> LoadKeyScript(const std::string& path) {
+  const std::string cannot = "cannot read the key script " + path + ": ";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return cannot + std::strerror(errno);
+  // One byte more than the largest script: the parser refuses what is too
+  // long, and an endless file stops there.
+  std::string text(kMaxKeyScriptBytes + 1, '\0');
+  std::size_t size = 0;
+  int error = 0;
+  while (size < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (error != 0) return cannot + std::strerror(error);
+  text.resize(size);
+  auto read = ReadKeyScript(text);
+  if (const auto* bad = std::get_if<KeyScriptError>(&read)) return DescribeKeyScriptError(path, *bad);
+  return std::get<KeyScript>(std::move(read));
+}
+
+std::string CheckKeyScriptTarget(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return "cannot record the keys in " + path + ": it is a folder";
+  if (!std::filesystem::is_directory(folder, error))
+    return "cannot record the keys in " + path + ": the folder " + folder + " does not exist";
+  if (::access(folder.c_str(), W_OK) != 0)
+    return "cannot record the keys in " + path + ": " + std::strerror(errno);
+  return {};
+}
+
+std::string SaveKeyScript(const std::string& path, std::string_view script) {
+  const std::filesystem::path target(path);
+  const std::string temporary =
+      (std::filesystem::path(FolderOf(path)) / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
+                                               ".tmp"))
+          .string();
+  OutputFile file = OutputFile::Create("the key record", temporary);
+  file.Write(script);
+  if (std::string failure = file.Finish(); !failure.empty()) return failure;
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    std::remove(temporary.c_str());
+    return "cannot write the key record " + path + ": " + std::strerror(error);
+  }
+  return {};
+}
+
+}  // namespace zdoran
