@@ -170,6 +170,34 @@ TEST(KeySession, PlaysAScriptAsTheRunnerDoes) {
   }
 }
 
+// Passing pauses at once lasts until the program has used up the script's
+// keys and waits, the result screen's second included, or until a key of
+// the user's comes; then pauses take their time again.
+TEST(KeySession, PausesPassUntilTheScriptIsUsedUp) {
+  const struct {
+    KeySessionHost::Pauses pauses;
+    const char* user;
+    std::uint64_t user_clock;  // the pauses that the inner host was asked for
+  } cases[] = {
+      {KeySessionHost::Pauses::PassWhilePlaying, "", 0},
+      {KeySessionHost::Pauses::Wait, "", 3300 + 1000},
+      // Typed during the first pause, so the other four, the result's
+      // second and the farewell are live.
+      {KeySessionHost::Pauses::PassWhilePlaying, "9", 4 * 660 + 1000 + 4 * 50 + 1500},
+  };
+  for (const auto& c : cases) {
+    HeadlessHost user(Read(c.user), Options(true));
+    KeySessionHost session(user, Read("<Enter>2\n1<Enter>\n"), c.pauses);
+    TraceOf(session);
+    EXPECT_EQ(user.Now(), c.user_clock) << c.user;
+  }
+  // Without a script nothing passes at once.
+  HeadlessHost user(Read("<Esc>"), Options(true));
+  KeySessionHost session(user, {}, KeySessionHost::Pauses::PassWhilePlaying);
+  TraceOf(session);
+  EXPECT_EQ(user.Now(), 3300u);
+}
+
 // The user's keys wait behind the script, then the user goes on.
 TEST(KeySession, TheUserTypesOnAfterTheScript) {
   HeadlessHost user(Read("1<Enter>9"), Options(true));

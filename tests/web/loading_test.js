@@ -32,7 +32,7 @@ function get(url, headers = {}) {
 test('the deploy folder holds the page\'s files and nothing else', () => {
   const files = fs.readdirSync(pageDir).sort();
   const page = ['endings.js', 'icon-168.png', 'icon-336.png', 'index.html', 'keys.js', 'manifest.webmanifest', 'page.css',
-                'page.js', 'pc_keys.js', 'sw.js', 'zdoran.js', 'zdoran.wasm'];
+                'page.js', 'pc_keys.js', 'session.js', 'sw.js', 'zdoran.js', 'zdoran.wasm'];
   const gzipped = page.filter((file) => !file.endsWith('.png')).map((file) => `${file}.gz`);
   assert.deepEqual(files, [...page, ...gzipped].sort());
   const manifest = JSON.parse(fs.readFileSync(path.join(pageDir, 'manifest.webmanifest'), 'utf8'));

@@ -7,7 +7,7 @@
 namespace zdoran {
 
 KeySessionHost::KeySessionHost(Host& inner, KeyScript script, Pauses pauses)
-    : inner_(inner), script_(std::move(script)), pauses_(pauses) {}
+    : inner_(inner), script_(std::move(script)), pauses_(pauses), replaying_(script_.size() > 0) {}
 
 std::uint32_t KeySessionHost::Stamp() const {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(now_, UINT32_MAX));
@@ -26,6 +26,8 @@ void KeySessionHost::PumpKeys(KeyInbox& inbox) {
   // The user's own keys wait behind the script, as if typed ahead.
   if (Playing()) return;
   while (!due_.empty()) {
+    // A key of the user's own: from here on the program runs live.
+    replaying_ = false;
     recorded_.push_back(due_.front());
     inbox.Push(due_.front().key);
     due_.pop_front();
@@ -38,6 +40,7 @@ void KeySessionHost::Delay(std::uint16_t ms, const Screen& screen) {
 }
 
 void KeySessionHost::WaitForInput(const Screen& screen) {
+  if (!Playing()) replaying_ = false;
   if (Playing()) {
     // The next key of the script comes at its time; the program has nothing
     // to do until then.
@@ -55,7 +58,7 @@ void KeySessionHost::WaitForInput(const Screen& screen) {
 }
 
 void KeySessionHost::Pause(std::uint64_t ms, const Screen& screen) {
-  if (!(Playing() && pauses_ == Pauses::PassWhilePlaying)) {
+  if (!(replaying_ && pauses_ == Pauses::PassWhilePlaying)) {
     for (std::uint64_t left = ms; left > 0;) {
       const auto part = static_cast<std::uint16_t>(std::min<std::uint64_t>(left, UINT16_MAX));
       inner_.Delay(part, screen);

@@ -36,7 +36,9 @@ namespace zdoran {
 class KeySessionHost final : public Host {
  public:
   // While the script plays, pauses (and waits for a key whose time has not
-  // come) take their time, or pass at once.
+  // come) take their time, or pass at once. The script plays until the
+  // program has used up its keys, that is until it waits with none of them
+  // left, or until it gets a key typed by the user.
   enum class Pauses { Wait, PassWhilePlaying };
 
   KeySessionHost(Host& inner, KeyScript script, Pauses pauses);
@@ -49,6 +51,7 @@ class KeySessionHost final : public Host {
 
   // Whether keys of the script are still to come.
   bool Playing() const { return next_ < script_.size(); }
+
   // Every key handed to the program so far, with its time.
   const std::vector<RecordedKey>& Recorded() const { return recorded_; }
   // The session's keys so far as a key script.
@@ -73,6 +76,10 @@ class KeySessionHost final : public Host {
   KeyScript script_;
   std::size_t next_ = 0;
   Pauses pauses_;
+  // The script is still being replayed: it has keys, the program has not
+  // yet waited for a key with all of them handed over, and no key of the
+  // user's has come.
+  bool replaying_;
   std::uint64_t now_ = 0;
   Arrivals arrivals_;
   std::deque<RecordedKey> due_;
