@@ -112,7 +112,9 @@ test('Alt+M at the prompt opens the circle at once, pasted text is typed, Ctrl+P
   await closePage(page);
 });
 
-test('the page is small: every file of the deploy folder as served, gzipped where it can be, under 70 KB', (t) => {
+// The key scripts of links and files are read and written by the runner's
+// own parser and writer inside the program, about 11 KB of it.
+test('the page is small: every file of the deploy folder as served, gzipped where it can be, under 84 KB', (t) => {
   let total = 0;
   for (const file of fs.readdirSync(pageDir).filter((name) => !name.endsWith('.gz')).sort()) {
     const gzipped = path.join(pageDir, `${file}.gz`);
@@ -124,5 +126,5 @@ test('the page is small: every file of the deploy folder as served, gzipped wher
     t.diagnostic(`${file}: ${served} bytes`);
   }
   t.diagnostic(`the page in all: ${total} bytes`);
-  assert.ok(total < 70 * 1024, `${total} bytes`);
+  assert.ok(total < 84 * 1024, `${total} bytes`);
 });

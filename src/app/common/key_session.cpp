@@ -25,13 +25,13 @@ void KeySessionHost::PumpKeys(KeyInbox& inbox) {
   }
   // The user's own keys wait behind the script, as if typed ahead.
   if (Playing()) return;
-  while (!due_.empty()) {
+  for (const RecordedKey& key : due_) {
     // A key of the user's own: from here on the program runs live.
     replaying_ = false;
-    recorded_.push_back(due_.front());
-    inbox.Push(due_.front().key);
-    due_.pop_front();
+    recorded_.push_back(key);
+    inbox.Push(key.key);
   }
+  due_.clear();
 }
 
 void KeySessionHost::Delay(std::uint16_t ms, const Screen& screen) {

@@ -23,7 +23,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -62,7 +61,7 @@ class KeySessionHost final : public Host {
   class Arrivals final : public KeyInbox {
    public:
     void Push(KeyEvent key) override { keys.push_back(key); }
-    std::deque<KeyEvent> keys;
+    std::vector<KeyEvent> keys;
   };
 
   void Collect() { inner_.PumpKeys(arrivals_); }
@@ -82,7 +81,7 @@ class KeySessionHost final : public Host {
   bool replaying_;
   std::uint64_t now_ = 0;
   Arrivals arrivals_;
-  std::deque<RecordedKey> due_;
+  std::vector<RecordedKey> due_;
   std::vector<RecordedKey> recorded_;
 };
 
