@@ -48,6 +48,30 @@ status=0
 [ "$(differing_pixels "$work/closed_replay.png" "$work/pic_closed.png")" = "0" ] ||
   fail "the replay of $(cat "$work/closed.keys") differs from the window's last picture"
 
+# --- Recorded to the other endings: a run-time error (written before the
+# error's picture is held) and the break key -------------------------------
+start_app failed --record "$work/failed.keys"
+type_keys Return 2 2 comma 5 Return
+for _ in $(seq 100); do [ -s "$work/failed.keys" ] && break; sleep 0.1; done
+[ -s "$work/failed.keys" ] || fail "no record while the error's picture is held"
+kill -0 "$app_pid" 2>/dev/null || fail "the window did not hold the error's picture"
+type_keys x
+wait_app 106
+status=0
+"$headless" --keys "$work/failed.keys" >"$work/failed_replay.out" 2>/dev/null || status=$?
+[ "$status" -eq 106 ] || fail "the failed session's record replays to status $status: $(cat "$work/failed.keys")"
+cmp -s "$work/failed_replay.out" "$work/failed.out" || fail "the replay's error line differs from the window's"
+
+start_app broken --record "$work/broken.keys"
+type_keys Return
+sleep 4
+type_keys ctrl+shift+b
+wait_app 255
+status=0
+"$headless" --keys "$work/broken.keys" --trace "$work/broken.trace" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 255 ] || fail "the broken session's record replays to status $status: $(cat "$work/broken.keys")"
+grep -q '<Ctrl-Break>' "$work/broken.keys" || fail "the record lacks the break: $(cat "$work/broken.keys")"
+
 # --- Played: the script's keys, then the user's ---------------------------
 printf '<Enter>2\n1<Enter>\n' >"$work/c.keys"
 start_app played --keys "$work/c.keys"
