@@ -4,11 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 #include "app/common/output_file.h"
 
@@ -27,21 +27,20 @@ std::variant<KeyScript, std::string> LoadKeyScript(const std::string& path) {
   const std::string cannot = "cannot read the key script " + path + ": ";
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return cannot + std::strerror(errno);
-  // One byte more than the largest script: the parser refuses what is too
-  // long, and an endless file stops there.
-  std::string text(kMaxKeyScriptBytes + 1, '\0');
-  std::size_t size = 0;
+  // Read up to one byte more than the largest script: the parser refuses
+  // what is too long, and an endless file stops there.
+  std::string text;
+  char buffer[64 * 1024];
   int error = 0;
-  while (size < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+  while (text.size() <= kMaxKeyScriptBytes) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, kMaxKeyScriptBytes + 1 - text.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = errno;
     if (n <= 0) break;
-    size += static_cast<std::size_t>(n);
+    text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
   if (error != 0) return cannot + std::strerror(error);
-  text.resize(size);
   auto read = ReadKeyScript(text);
   if (const auto* bad = std::get_if<KeyScriptError>(&read)) return DescribeKeyScriptError(path, *bad);
   return std::get<KeyScript>(std::move(read));

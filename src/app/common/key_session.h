@@ -51,8 +51,6 @@ class KeySessionHost final : public Host {
   // Whether keys of the script are still to come.
   bool Playing() const { return next_ < script_.size(); }
 
-  // Every key handed to the program so far, with its time.
-  const std::vector<RecordedKey>& Recorded() const { return recorded_; }
   // The session's keys so far as a key script.
   std::string Script() const { return WriteKeyScript(recorded_); }
 
