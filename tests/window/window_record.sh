@@ -72,6 +72,16 @@ status=0
 [ "$status" -eq 255 ] || fail "the broken session's record replays to status $status: $(cat "$work/broken.keys")"
 grep -q '<Ctrl-Break>' "$work/broken.keys" || fail "the record lacks the break: $(cat "$work/broken.keys")"
 
+# A record that can no longer be written (its folder went away) is named,
+# with the program's own status, and the run is no success.
+mkdir "$work/gone"
+start_app gone --record "$work/gone/r.keys"
+rm -rf "$work/gone"
+type_keys Escape
+wait_app 4
+grep -q "^zdoran: cannot .*gone.*(the program's status was 0)$" "$work/gone.err" ||
+  fail "the lost record was not reported: $(cat "$work/gone.err")"
+
 # --- Played: the script's keys, then the user's ---------------------------
 printf '<Enter>2\n1<Enter>\n' >"$work/c.keys"
 start_app played --keys "$work/c.keys"

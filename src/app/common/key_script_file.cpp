@@ -63,7 +63,7 @@ std::string SaveKeyScript(const std::string& path, std::string_view script) {
       (std::filesystem::path(FolderOf(path)) / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
                                                ".tmp"))
           .string();
-  OutputFile file = OutputFile::Create("the key record", temporary);
+  OutputFile file = OutputFile::Create("the key record " + path + " under its temporary name", temporary);
   file.Write(script);
   if (std::string failure = file.Finish(); !failure.empty()) return failure;
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
