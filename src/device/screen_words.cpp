@@ -124,6 +124,7 @@ void ScreenWords::LineTyped(TypedLine::Kind kind, std::string_view line) {
 void ScreenWords::Name(ShownScreen screen, std::uint8_t key) {
   screen_ = screen;
   screen_key_ = key;
+  ++screens_named_;
   ++version_;
 }
 

@@ -88,6 +88,9 @@ class ScreenWords {
   ShownScreen Shown() const { return screen_; }
   // The menu key of a chosen screen.
   std::uint8_t ScreenKey() const { return screen_key_; }
+  // Counts the screens the flow has named: a new number is a new screen,
+  // also when it has the name of the one before (the menu drawn again).
+  std::uint64_t ScreenNumber() const { return screens_named_; }
   // The line input's last events, oldest first; `number` tells new from seen.
   std::vector<const TypedLine*> TypedSince(std::uint64_t seen) const;
   // Changes with every change of the record.
@@ -101,6 +104,7 @@ class ScreenWords {
   std::array<std::array<WordCell, kTextColumns>, kTextRows> cells_{};
   ShownScreen screen_ = ShownScreen::Start;
   std::uint8_t screen_key_ = 0;
+  std::uint64_t screens_named_ = 0;
   // A few of the line input's last events: the readers look at the record
   // when the program waits, and a wait comes after every key.
   static constexpr std::size_t kTypedKept = 8;

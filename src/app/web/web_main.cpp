@@ -8,7 +8,7 @@
 namespace {
 // The machine holds the whole display: too big for the stack.
 zdoran::web::WebHost host;
-zdoran::Machine machine(host, &host.Trace());
+zdoran::Machine machine(host, nullptr);
 }  // namespace
 
 int main() {
