@@ -139,7 +139,11 @@ std::vector<std::vector<std::string>> ReadingOrderRows(const ScreenWords& words,
   std::vector<Placed> placed;
   for (const DrawnText& t : words.Texts()) {
     const std::string_view text = Trimmed(t.text);
-    if (!text.empty()) placed.push_back({t.y, t.height, t.x, t.vertical, std::string(text)});
+    if (text.empty()) continue;
+    // A text whose first glyphs were painted over now starts further right.
+    const auto lead = static_cast<int>(text.data() - t.text.data());
+    const int x = t.vertical ? t.x : t.x + lead * t.advance;
+    placed.push_back({t.y, t.height, x, t.vertical, std::string(text)});
   }
   for (int row = 1; row <= kTextRows; ++row) {
     std::string line;
