@@ -82,9 +82,10 @@ test('keys typed ahead and a malformed number end with the 106 report line besid
   assert.equal(await page.textContent('#report'), ended.report);
   assert.equal(await page.isVisible('#report'), true);
   assert.match(await page.textContent('#status'), /kilépési kód: 106$/);
-  // A screen reader hears the report line and the status.
-  assert.deepEqual(await page.$$eval('#spoken p', (ps) => ps.slice(-2).map((p) => p.textContent)),
-                   [ended.report.trim(), 'A program véget ért, kilépési kód: 106']);
+  // A screen reader hears the report line, what its number means and the status.
+  assert.deepEqual(await page.$$eval('#spoken p', (ps) => ps.slice(-3).map((p) => p.textContent)),
+                   [ended.report.trim(), await page.evaluate(() => ZDoranEndings.explain(106)),
+                    'A program véget ért, kilépési kód: 106']);
   assert.deepEqual(page.errors, []);
   await closePage(page);
 });
