@@ -46,9 +46,18 @@ bool SameRow(const Placed& a, const Placed& b) {
   return 2 * overlap >= std::min(a.height, b.height);
 }
 
-}  // namespace
+// Sorts the indices by their keys. A screen holds a few dozen texts, so an
+// insertion sort is quick enough, and it keeps the page's program small.
+void SortByKey(std::vector<int>& order, const std::vector<std::array<int, 3>>& key) {
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const int moving = order[i];
+    std::size_t j = i;
+    for (; j > 0 && key[moving] < key[order[j - 1]]; --j) order[j] = order[j - 1];
+    order[j] = moving;
+  }
+}
 
-ScreenWords::ScreenWords() { texts_.reserve(64); }
+}  // namespace
 
 void ScreenWords::Drew(DrawnText text) {
   const long long right = static_cast<long long>(text.x) + text.width;
@@ -61,12 +70,12 @@ void ScreenWords::Drew(DrawnText text) {
 
 void ScreenWords::WipeAll() {
   texts_.clear();
-  for (auto& row : cells_) row.fill(WordCell{});
+  cells_ = {};
   ++version_;
 }
 
 void ScreenWords::WipeTextWindow() {
-  for (auto& row : cells_) row.fill(WordCell{});
+  cells_ = {};
   std::erase_if(texts_, [](const DrawnText& t) { return t.y < kTextWindowBottom; });
   ++version_;
 }
@@ -160,35 +169,34 @@ std::vector<std::vector<std::string>> ReadingOrderRows(const ScreenWords& words,
     if (!text.empty())
       placed.push_back({(row - 1) * kCellHeight, kCellHeight, (first - 1) * kCellWidth, false, std::string(text)});
   }
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const Placed& a, const Placed& b) { return a.top != b.top ? a.top < b.top : a.x < b.x; });
+  // First by top, then left to right; texts at one place keep the order
+  // they were drawn in.
+  std::vector<std::array<int, 3>> key(placed.size());
+  std::vector<int> order(placed.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    key[i] = {placed[i].top, placed[i].x, static_cast<int>(i)};
+    order[i] = static_cast<int>(i);
+  }
+  SortByKey(order, key);
 
   // Each row is anchored by its topmost text, so rows never chain into one
   // another; a vertical text crosses the rows and stands alone.
-  struct Row {
-    std::size_t anchor;
-    std::vector<std::size_t> members;
-  };
-  std::vector<Row> rows;
-  std::size_t open = SIZE_MAX;  // the last row of horizontal texts
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    if (placed[i].vertical) {
-      rows.push_back({i, {i}});
-    } else if (open != SIZE_MAX && SameRow(placed[rows[open].anchor], placed[i])) {
-      rows[open].members.push_back(i);
-    } else {
-      rows.push_back({i, {i}});
-      open = rows.size() - 1;
+  std::vector<int> row_of(placed.size());
+  int rows = 0;
+  int anchor = -1;  // the first text of the last row of horizontal texts
+  for (const int i : order) {
+    if (!placed[i].vertical && anchor >= 0 && SameRow(placed[anchor], placed[i])) {
+      row_of[i] = row_of[anchor];
+      continue;
     }
+    if (!placed[i].vertical) anchor = i;
+    row_of[i] = rows++;
   }
-  std::vector<std::vector<std::string>> out;
-  out.reserve(rows.size());
-  for (Row& row : rows) {
-    std::stable_sort(row.members.begin(), row.members.end(),
-                     [&](std::size_t a, std::size_t b) { return placed[a].x < placed[b].x; });
-    std::vector<std::string>& texts = out.emplace_back();
-    for (std::size_t i : row.members) texts.push_back(std::move(placed[i].text));
-  }
+  for (std::size_t i = 0; i < placed.size(); ++i) key[i] = {row_of[i], placed[i].x, static_cast<int>(i)};
+  SortByKey(order, key);
+
+  std::vector<std::vector<std::string>> out(static_cast<std::size_t>(rows));
+  for (const int i : order) out[row_of[i]].push_back(std::move(placed[i].text));
   return out;
 }
 

@@ -40,8 +40,9 @@ struct DrawnText {
 // Who put a character into a console cell.
 enum class CellSource : std::uint8_t { Empty, Written, Echoed };
 
+// All zero is an empty cell, so that clearing the window is one fill.
 struct WordCell {
-  std::uint8_t ch = ' ';  // code page 437 byte
+  std::uint8_t ch = 0;  // code page 437 byte; 0 shows nothing
   std::uint8_t color = 0;
   CellSource source = CellSource::Empty;
 };
@@ -61,8 +62,6 @@ struct TypedLine {
 
 class ScreenWords {
  public:
-  ScreenWords();
-
   // --- Kept by the devices. ---
   // A text the graphics device drew; texts with no glyph on the screen are
   // not kept.

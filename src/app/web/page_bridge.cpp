@@ -103,10 +103,11 @@ std::string SpokenRow(const std::vector<std::string>& texts) {
   // A menu entry: its key and its text as two texts (the main menu) or as
   // one with a colon (the result screens' quick menu).
   for (const MenuEntry& entry : MenuEntries()) {
-    const std::string key(1, static_cast<char>(entry.key));
-    const bool pair = texts.size() == 2 && texts[0] == key && texts[1] == entry.text;
-    const bool item = texts.size() == 1 && texts[0] == key + ":" + std::string(entry.text);
-    if (pair || item) return key + ": " + std::string(entry.name);
+    const char key[] = {static_cast<char>(entry.key), ':'};
+    const std::string_view first = texts.empty() ? std::string_view() : std::string_view(texts[0]);
+    const bool pair = texts.size() == 2 && first == std::string_view(key, 1) && texts[1] == entry.text;
+    const bool item = texts.size() == 1 && first.substr(0, 2) == std::string_view(key, 2) && first.substr(2) == entry.text;
+    if (pair || item) return std::string(key, 2) + " " + std::string(entry.name);
   }
   std::string joined;
   for (const std::string& text : texts) {
