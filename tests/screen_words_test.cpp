@@ -91,6 +91,16 @@ TEST(HeadlessText, WrittenAtTheEndAndPartOfTheClashCheck) {
   for (const char* line : {"\nKerem r erteket: 1.000\n", "\nA kor terulete: 3.142\n", "\nA kor kerulete: 6.283\n"})
     EXPECT_NE(written.find(line), std::string::npos) << line << " in\n" << written;
 
+  // A text that cannot be written is reported as every output is.
+  RunRequest lost;
+  lost.keys = std::get<KeyScript>(ReadKeyScript("<Enter>"));
+  const std::string unwritable = (dir / "no such folder" / "t.txt").string();
+  lost.outputs.text = unwritable;
+  const RunEnd failed = RunHeadless(std::move(lost));
+  EXPECT_EQ(failed.status, kOutputFailedStatus);
+  ASSERT_EQ(failed.messages.size(), 2u);
+  EXPECT_EQ(failed.messages[1].rfind("cannot create the text " + unwritable, 0), 0u) << failed.messages[1];
+
   RunOutputs outputs;
   outputs.trace = text;
   outputs.text = (dir / "." / "t.txt").string();
