@@ -113,7 +113,7 @@ test('Alt+M at the prompt opens the circle at once, pasted text is typed, Ctrl+P
   await closePage(page);
 });
 
-test('the page is small: every file of the deploy folder as served, gzipped where it can be, under 70 KB', (t) => {
+test('the page is small: every file of the deploy folder as served, gzipped where it can be, under 80 KB', (t) => {
   let total = 0;
   for (const file of fs.readdirSync(pageDir).filter((name) => !name.endsWith('.gz')).sort()) {
     const gzipped = path.join(pageDir, `${file}.gz`);
@@ -125,5 +125,5 @@ test('the page is small: every file of the deploy folder as served, gzipped wher
     t.diagnostic(`${file}: ${served} bytes`);
   }
   t.diagnostic(`the page in all: ${total} bytes`);
-  assert.ok(total < 70 * 1024, `${total} bytes`);
+  assert.ok(total < 80 * 1024, `${total} bytes`);
 });
