@@ -63,6 +63,7 @@ constexpr const char* kHelp =
     "  F11, Alt+Enter       full screen on and off\n"
     "  F12                  save the picture as zdoran-YYYYMMDD-HHMMSS.png\n"
     "  Ctrl+V, Shift+Insert type the text on the clipboard, at most 64 KiB of it\n"
+    "  Ctrl+Shift+C         copy the words on the screen to the clipboard, as text\n"
     "  Ctrl+Pause, Ctrl+Scroll Lock, Ctrl+Shift+B\n"
     "                       the break key: the program ends with status 255\n"
     "\n"

@@ -39,6 +39,7 @@ void TextConsole::ClrScr() {
     // Over the picture the text window's cells are painted in the text colour.
     std::memset(screen_.Row(0), TextColor(), static_cast<std::size_t>(kScreenWidth) * kTextWindowPixelRows);
   }
+  screen_.words.WipeTextWindow();
   cursor_x_ = 1;
   cursor_y_ = 1;
   screen_.Touch();
@@ -114,7 +115,8 @@ void TextConsole::Show(std::string_view cp437_text) {
   }
 }
 
-void TextConsole::PutChar(std::uint8_t ch) {
+void TextConsole::PutChar(std::uint8_t ch, CellSource source) {
+  screen_.words.Put(cursor_x_, cursor_y_, ch, TextColor(), source);
   if (screen_.mode == DisplayMode::Text) {
     screen_.cells[cursor_y_ - 1][cursor_x_ - 1] = {ch, text_attr_};
   } else {
@@ -137,6 +139,7 @@ void TextConsole::LineFeed() {
 }
 
 void TextConsole::ScrollUp() {
+  screen_.words.ScrollTextWindow();
   if (screen_.mode == DisplayMode::Text) {
     std::copy(screen_.cells.begin() + 1, screen_.cells.end(), screen_.cells.begin());
     for (auto& cell : screen_.cells[kTextRows - 1]) cell = {' ', text_attr_};

@@ -70,7 +70,8 @@ class TextConsole final : public KeyInbox {
   void CheckBreak();                 // ^C, line end, ExitProgram(255) if a break is pending
   std::uint16_t NextKey();           // waits for the next queued key, noticing Ctrl-Break
   void Show(std::string_view cp437_text);  // text with CR, LF, BS, BEL as cursor moves
-  void PutChar(std::uint8_t ch);     // drawn at the cursor, wrapping and scrolling
+  // Drawn at the cursor, wrapping and scrolling.
+  void PutChar(std::uint8_t ch, CellSource source = CellSource::Written);
   void NewLine();                    // column 1 of the next row
   void LineFeed();                   // the next row, scrolling past the last
   void ScrollUp();
@@ -82,6 +83,9 @@ class TextConsole final : public KeyInbox {
   std::string_view InputLine() const;  // the line being typed or last delivered
   void AddTyped(std::uint8_t ch);
   void EraseTyped();
+  // Erases with `erase` and tells the screen's words what is left, if anything went.
+  template <typename Erase>
+  void EraseAndTell(Erase erase);
 
   Screen& screen_;
   Host& host_;

@@ -54,6 +54,7 @@ void GraphicsDevice::InitGraph(std::int16_t& driver, std::int16_t& mode, std::st
   font_ = 0;
   direction_ = 0;
   char_size_ = 1;
+  screen_.words.WipeAll();
   screen_.Touch();
 }
 
@@ -61,6 +62,7 @@ void GraphicsDevice::ClearDevice() {
   if (trace_ != nullptr) trace_->Call("ClearDevice");
   RequireGraphics();
   screen_.pixels.fill(0);
+  screen_.words.WipeAll();
   screen_.Touch();
 }
 
@@ -151,17 +153,38 @@ void GraphicsDevice::SetTextStyle(int font, int direction, int char_size) {
   }
 }
 
+// The record of a text drawn in the current style: its box as the
+// rasteriser lays it out.
+DrawnText GraphicsDevice::TextBox(int x, int y, std::string_view cp437_text, bool vertical) const {
+  int length;
+  int across;
+  int advance = 0;
+  if (font_ == 1) {
+    const raster::TextExtent extent = raster::StrokedTextExtent(cp437_text, char_size_);
+    length = static_cast<int>(extent.length);
+    across = static_cast<int>(extent.height);
+  } else {
+    advance = 8 * char_size_;
+    length = advance * static_cast<int>(cp437_text.size());
+    across = advance;
+  }
+  return {x, y, vertical ? across : length, vertical ? length : across, advance, color_, vertical,
+          std::string(cp437_text)};
+}
+
 void GraphicsDevice::OutTextXY(int x, int y, std::string_view cp437_text) {
   if (trace_ != nullptr) {
     trace_->Line("OutTextXY(" + std::to_string(x) + "," + std::to_string(y) + ",\"" +
                  CallTrace::Quote(cp437_text) + "\")");
   }
   RequireGraphics();
+  const bool vertical = direction_ != 0;
   if (font_ == 1) {
-    raster::DrawStrokedText(screen_, x, y, cp437_text, char_size_, direction_ != 0, color_);
+    raster::DrawStrokedText(screen_, x, y, cp437_text, char_size_, vertical, color_);
   } else {
-    raster::DrawBitmapText(screen_, x, y, cp437_text, char_size_, direction_ != 0, color_);
+    raster::DrawBitmapText(screen_, x, y, cp437_text, char_size_, vertical, color_);
   }
+  screen_.words.Drew(TextBox(x, y, cp437_text, vertical));
   screen_.Touch();
 }
 

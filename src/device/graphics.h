@@ -39,6 +39,7 @@ class GraphicsDevice {
 
   // Ends the program with the device's fatal error unless InitGraph succeeded.
   void RequireGraphics();
+  DrawnText TextBox(int x, int y, std::string_view cp437_text, bool vertical) const;
 
   Screen& screen_;
   TextConsole& console_;

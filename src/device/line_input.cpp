@@ -41,7 +41,7 @@ void TextConsole::AddTyped(std::uint8_t ch) {
   held_[line_length_] = ch;
   ++line_length_;
   held_length_ = std::max(held_length_, line_length_);
-  PutChar(ch);
+  PutChar(ch, CellSource::Echoed);
   screen_.Touch();
 }
 
@@ -50,6 +50,13 @@ void TextConsole::EraseTyped() {
   --line_length_;
   Show("\b \b");
   screen_.Touch();
+}
+
+template <typename Erase>
+void TextConsole::EraseAndTell(Erase erase) {
+  const int before = line_length_;
+  erase();
+  if (line_length_ != before) screen_.words.LineTyped(TypedLine::Kind::Erased, InputLine());
 }
 
 void TextConsole::ReadInputLine() {
@@ -67,11 +74,13 @@ void TextConsole::ReadInputLine() {
     switch (code) {
       case 8:   // Backspace
       case 19:  // Ctrl-S
-        EraseTyped();
+        EraseAndTell([this] { EraseTyped(); });
         break;
       case 27:  // Escape
       case 1:   // Ctrl-A
-        while (line_length_ > 0) EraseTyped();
+        EraseAndTell([this] {
+          while (line_length_ > 0) EraseTyped();
+        });
         break;
       case 4:  // Ctrl-D
         if (line_length_ < held_length_) AddTyped(held_[line_length_]);
@@ -83,6 +92,7 @@ void TextConsole::ReadInputLine() {
         NewLine();
         screen_.Touch();
         if (trace_) trace_->CallText("ReadLine", InputLine());
+        screen_.words.LineTyped(TypedLine::Kind::Entered, InputLine());
         input_[line_length_] = '\r';
         input_[line_length_ + 1] = '\n';
         input_length_ = line_length_ + 2;

@@ -53,4 +53,8 @@ inline void Delay(std::uint16_t ms) { CurrentMachine().console.Delay(ms); }
 inline bool KeyPressed() { return CurrentMachine().console.KeyPressed(); }
 inline std::uint8_t ReadKey() { return CurrentMachine().console.ReadKey(); }
 
+// Which screen the program is drawing, for the record of the screen's
+// words: no device operation, nothing on the display changes.
+inline void NameScreen(ShownScreen screen, std::uint8_t key = 0) { CurrentMachine().screen.words.Name(screen, key); }
+
 }  // namespace zdoran

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "device/screen_size.h"
+#include "device/screen_words.h"
+
 namespace zdoran {
 
 enum class DisplayMode : std::uint8_t { Text, Graphics };
@@ -13,13 +16,6 @@ struct TextCell {
   std::uint8_t ch;    // code page 437 byte
   std::uint8_t attr;  // low nibble foreground, high nibble background
 };
-
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
-constexpr int kTextColumns = 80;
-constexpr int kTextRows = 25;
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
 
 // The standard 16-colour palette as 0xRRGGBB.
 constexpr std::array<std::uint32_t, 16> kStandardPalette = {
@@ -38,6 +34,8 @@ class Screen {
   // Palette entry 0 shows this standard colour (SetBkColor).
   std::uint8_t background = 0;
   std::uint64_t version = 0;
+  // The words the display shows, kept by both devices as they draw.
+  ScreenWords words;
 
   std::array<std::array<TextCell, kTextColumns>, kTextRows> cells{};
   // Palette indices 0 to 15, one byte a pixel, row-major; page-aligned so

@@ -93,6 +93,7 @@ void DispatchChoice() {
   Driver.MenuChoice = ReadKey();
   for (const DispatchEntry& entry : kDispatchTable) {
     if (entry.key == Driver.MenuChoice) {
+      NameScreen(ShownScreen::Chosen, entry.key);
       entry.run();
       return;
     }

@@ -12,16 +12,24 @@ MenuState Menu;
 
 namespace {
 
-// The entries in row order; row k stands at y = 180 + 20k.
-constexpr std::string_view kMenuEntries[] = {
-    "Trapez"_cp437,    "Kor"_cp437,       "Korcikk"_cp437,
-    "Korszelet"_cp437, "Ellipszis"_cp437, "Forgáskúp"_cp437,
-    "Gömb"_cp437,      "Henger"_cp437,    "KILEPES..."_cp437,
+constexpr MenuEntry kMenuEntries[] = {
+    {'1', "Trapez"_cp437, "Trapéz", "Trapéz"},
+    {'2', "Kor"_cp437, "Kör", "Kör"},
+    {'3', "Korcikk"_cp437, "Körcikk", "Körcikk"},
+    {'4', "Korszelet"_cp437, "Körszelet", "Körszelet"},
+    {'5', "Ellipszis"_cp437, "Ellipszis", "Ellipszis"},
+    {'6', "Forgáskúp"_cp437, "Forgáskúp", "Forgáskúp"},
+    {'7', "Gömb"_cp437, "Gömb", "Gömb"},
+    {'8', "Henger"_cp437, "Henger", "Henger"},
+    {'9', "KILEPES..."_cp437, "Kilépés", "Búcsú"},
 };
 
 }  // namespace
 
+std::span<const MenuEntry> MenuEntries() { return kMenuEntries; }
+
 void ShowMainMenu() {
+  NameScreen(ShownScreen::Menu);
   ClrScr();
   Menu.GraphDriver = 0;
   InitGraph(Menu.GraphDriver, Menu.GraphMode, "");
@@ -35,8 +43,8 @@ void ShowMainMenu() {
     OutTextXY(210, 180 + 20 * Menu.MenuRow, std::string_view(number_text, 1));
   }
   int y = 200;
-  for (std::string_view entry : kMenuEntries) {
-    OutTextXY(240, y, entry);
+  for (const MenuEntry& entry : kMenuEntries) {
+    OutTextXY(240, y, entry.text);
     y += 20;
   }
   SetTextStyle(1, 2, 3);

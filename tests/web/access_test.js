@@ -43,23 +43,23 @@ test('the live region says what each screen shows, and the picture is named afte
   assert.equal(await page.getAttribute('#spoken', 'aria-live'), 'polite');
   assert.equal(await page.getAttribute('#canvas', 'role'), 'img');
   assert.equal(await pictureName(page), 'Z-DORAN képernyő: Indulás');
-  assertInOrder(await spoken(page), ['Képernyő: Indulás', 'Nyomjon le egy gombot!*************************************']);
+  assertInOrder(await spoken(page), ['Képernyő: Indulás', 'Nyomjon le egy gombot!']);
 
   await press(page, 'Enter');
   assert.equal(await pictureName(page), 'Z-DORAN képernyő: Főmenü');
-  assertInOrder(await spoken(page), ['Képernyő: Főmenü', 'Z-DORAN', '1', '9', 'Trapez', 'Kor', 'Forgáskúp', 'Gömb',
-                                     'KILEPES...', '*********Z-DORAN*********']);
+  assertInOrder(await spoken(page), ['Képernyő: Főmenü', 'Z-DORAN', '1: Trapéz', '2: Kör', '6: Forgáskúp', '7: Gömb',
+                                     '9: Kilépés']);
 
   await press(page, '2');
   assert.equal(await pictureName(page), 'Z-DORAN képernyő: Kör');
-  assert.deepEqual((await spoken(page)).slice(-1), ['Kerem r erteket:']);
+  assertInOrder(await spoken(page), ['Képernyő: Kör', 'Adatmezö', 'Kerem r erteket:', 'd=2r r']);
   await press(page, '1');
   await press(page, 'Enter');
   await expectPicture(page, 'circle', '<Enter>2\n1<Enter>\n', 3);
   const lines = await spoken(page);
-  assertInOrder(lines, ['Képernyő: Kör', '«', '─', 'Adatmezö', 'Kerem r erteket:', '1.000', 'A kor terulete:', '3.142',
-                        'A kor kerulete:', '6.283', 'Keplet(T):pi·r·r vagy pi/4·d·d', 'Keplet(K):2r·pi', '1:Trapez',
-                        '9:KILEPES...']);
+  assertInOrder(lines, ['Képernyő: Kör', 'Adatmezö', 'Kerem r erteket:', 'Beírva: 1', 'Kerem r erteket: 1.000',
+                        'A kor terulete: 3.142', 'A kor kerulete: 6.283', 'Keplet(T):pi·r·r vagy pi/4·d·d',
+                        'Keplet(K):2r·pi', '1: Trapéz', '9: Kilépés']);
   // The menu's texts are gone with the menu.
   assert.equal(lines.includes('*********Z-DORAN*********'), false);
   // The region is read, never seen.

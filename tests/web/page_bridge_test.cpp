@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The browser-free half of the web host: key words, canvas byte order and
-// the run-time error line as page text.
+// the run-time error line as page text (the spoken screen has its own test).
 #include "app/web/page_bridge.h"
 
 #include "runtime/hex.h"
@@ -13,12 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/common/headless_host.h"
-#include "app/common/key_script.h"
-#include "device/machine.h"
 #include "device/pc_keys.h"
-#include "device/trace.h"
-#include "flow/driver.h"
 
 namespace zdoran::web {
 namespace {
@@ -66,84 +61,6 @@ TEST(PageOutput, TheErrorLineShowsWithoutItsCarriageReturn) {
   EXPECT_EQ(StandardOutputAsText("Runtime error 106 at 0000:0049!\r\n"), u"Runtime error 106 at 0000:0049!\n");
   EXPECT_EQ(StandardOutputAsText("\x94\xAE\xC4\x18"), u"ö«─↑");
   EXPECT_EQ(StandardOutputAsText(std::string_view("a\0b", 3)), u"a b");
-}
-
-TEST(PageScreenText, QuotedTraceTextBecomesPlainUtf8) {
-  EXPECT_EQ(UnquoteTraceText(R"(Kerem r erteket:)"), "Kerem r erteket:");
-  EXPECT_EQ(UnquoteTraceText(R"(a \"b\" \\ c)"), "a \"b\" \\ c");
-  // Control bytes are the glyphs the display draws for them.
-  EXPECT_EQ(UnquoteTraceText(R"(\x18m\x19)"), "↑m↓");
-  EXPECT_EQ(UnquoteTraceText("«─Adatmezö ·°ß"), "«─Adatmezö ·°ß");
-  // A cut escape stays as it stands.
-  EXPECT_EQ(UnquoteTraceText(R"(\x1)"), "x1");
-}
-
-// What the screen-reader region says after each step of a session: the
-// screen's name and its texts so far.
-TEST(PageScreenText, FollowsTheScreensOfASession) {
-  struct Step {
-    std::vector<std::string_view> lines;
-    std::string_view name;
-    std::string_view texts;
-  };
-  const Step steps[] = {
-      {{"GotoXY(25,10)", "Write(\"A program mindjart indul...\")", "GotoXY(37,12)", "Write(\"5\")"},
-       "Indulás", "A program mindjart indul...\n5"},
-      {{"ClrScr", "Write(\"Nyomjon le egy gombot!***\")", "ReadKey=0x0D"}, "Indulás", "Nyomjon le egy gombot!***"},
-      {{"ClrScr", "InitGraph", "ClearDevice", "SetBkColor(4)", "Bar3D(200,100,400,400,20,1)",
-        "OutTextXY(266,150,\"Z-DORAN\")", "OutTextXY(240,220,\"Kor\")"},
-       "Főmenü", "Z-DORAN\nKor"},
-      {{"ReadKey=0x32", "ClearDevice", "OutTextXY(340,100,\"Kerem r erteket:\")"}, "Kör", "Kerem r erteket:"},
-      {{"ReadLine(\"1\")", "OutTextXY(480,100,\"1.000\")", "OutTextXY(310,210,\"A kor terulete:\")",
-        "OutTextXY(460,210,\"3.142\")", "KeyPressed=true"},
-       "Kör", "Kerem r erteket:\n1.000\nA kor terulete:\n3.142"},
-      // A key that opens nothing: the menu is drawn again.
-      {{"ClrScr", "InitGraph", "ClearDevice", "OutTextXY(266,150,\"Z-DORAN\")", "ReadKey=0x78", "ClrScr",
-        "InitGraph", "ClearDevice", "ReadKey=0x00", "ClrScr", "InitGraph", "ClearDevice"},
-       "Főmenü", ""},
-      {{"ReadKey=0x39", "ClearDevice", "ClrScr", "ClearDevice", "OutTextXY(1,1,\"KOSZONOM, VISZLAT!\")"},
-       "Búcsú", "KOSZONOM, VISZLAT!"},
-  };
-  ScreenText text;
-  EXPECT_EQ(text.Name(), "Indulás");
-  std::uint64_t version = text.Version();
-  for (const Step& step : steps) {
-    for (const std::string_view line : step.lines) text.Take(line);
-    EXPECT_EQ(text.Name(), step.name) << step.lines.front();
-    EXPECT_EQ(text.Texts(), step.texts) << step.lines.front();
-    EXPECT_NE(text.Version(), version) << step.lines.front();
-    version = text.Version();
-  }
-  // Calls that draw no text change nothing.
-  for (const std::string_view line : {"Line(1,2,3,4)", "Delay(1000)", "SetColor(15)", "Exit(0)"}) text.Take(line);
-  EXPECT_EQ(text.Version(), version);
-}
-
-// The real program's trace, as the web host hears it, up to the circle's
-// result screen and then the sector's first prompt.
-TEST(PageScreenText, ReadsTheProgramsOwnTrace) {
-  auto run = [](const std::string& keys) {
-    ScreenText text;
-    CallTrace trace([&](std::string_view line) { text.Take(line); });
-    HeadlessHost host(std::get<std::vector<ScriptKey>>(ParseKeyScript(keys)), {});
-    auto machine = std::make_unique<Machine>(host, &trace);
-    EXPECT_THROW(RunProgram(*machine), KeysUsedUp);
-    trace.Flush();
-    return std::pair(text.Name(), text.Texts());
-  };
-  const auto [menu_name, menu_texts] = run("<Enter>");
-  EXPECT_EQ(menu_name, "Főmenü");
-  EXPECT_NE(menu_texts.find("Forgáskúp\nGömb\nHenger\nKILEPES..."), std::string::npos) << menu_texts;
-
-  const auto [circle_name, circle_texts] = run("<Enter>2\n1<Enter>\n");
-  EXPECT_EQ(circle_name, "Kör");
-  EXPECT_NE(circle_texts.find("Kerem r erteket:\n1.000\nA kor terulete:\n3.142\nA kor kerulete:\n6.283"),
-            std::string::npos) << circle_texts;
-  EXPECT_NE(circle_texts.find("Keplet(T):pi·r·r"), std::string::npos) << circle_texts;
-
-  const auto [sector_name, sector_texts] = run("<Enter>2\n1<Enter>\n3");
-  EXPECT_EQ(sector_name, "Körcikk");
-  EXPECT_EQ(sector_texts.find("A kor"), std::string::npos) << sector_texts;
 }
 
 // The page's scan codes are made from the C++ table; read back, every entry

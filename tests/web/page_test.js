@@ -82,9 +82,10 @@ test('keys typed ahead and a malformed number end with the 106 report line besid
   assert.equal(await page.textContent('#report'), ended.report);
   assert.equal(await page.isVisible('#report'), true);
   assert.match(await page.textContent('#status'), /kilépési kód: 106$/);
-  // A screen reader hears the report line and the status.
-  assert.deepEqual(await page.$$eval('#spoken p', (ps) => ps.slice(-2).map((p) => p.textContent)),
-                   [ended.report.trim(), 'A program véget ért, kilépési kód: 106']);
+  // A screen reader hears the report line, what its number means and the status.
+  assert.deepEqual(await page.$$eval('#spoken p', (ps) => ps.slice(-3).map((p) => p.textContent)),
+                   [ended.report.trim(), await page.evaluate(() => ZDoranEndings.explain(106)),
+                    'A program véget ért, kilépési kód: 106']);
   assert.deepEqual(page.errors, []);
   await closePage(page);
 });
@@ -112,9 +113,10 @@ test('Alt+M at the prompt opens the circle at once, pasted text is typed, Ctrl+P
   await closePage(page);
 });
 
-// The key scripts of links and files are read and written by the runner's
-// own parser and writer inside the program, about 11 KB of it.
-test('the page is small: every file of the deploy folder as served, gzipped where it can be, under 84 KB', (t) => {
+// The program carries the runner's own key-script parser and writer for links
+// and files (about 11 KB) and the record of the screen's words for speech and
+// copying (about 8 KB).
+test('the page is small: every file of the deploy folder as served, gzipped where it can be, under 96 KB', (t) => {
   let total = 0;
   for (const file of fs.readdirSync(pageDir).filter((name) => !name.endsWith('.gz')).sort()) {
     const gzipped = path.join(pageDir, `${file}.gz`);
@@ -126,5 +128,5 @@ test('the page is small: every file of the deploy folder as served, gzipped wher
     t.diagnostic(`${file}: ${served} bytes`);
   }
   t.diagnostic(`the page in all: ${total} bytes`);
-  assert.ok(total < 84 * 1024, `${total} bytes`);
+  assert.ok(total < 96 * 1024, `${total} bytes`);
 });

@@ -72,6 +72,7 @@ TEST(KeyMapper, SingleKeyDowns) {
       {"Tab", KeyDown(SDL_SCANCODE_TAB, SDLK_TAB), {C(9)}, DesktopAction::None},
       {"Ctrl+A", Letter('a', KMOD_LCTRL), {C(1)}, DesktopAction::None},
       {"Ctrl+C is a plain key", Letter('c', KMOD_RCTRL), {C(3)}, DesktopAction::None},
+      {"Ctrl+Shift+C copies the screen's text", Letter('c', KMOD_LCTRL | KMOD_LSHIFT), {}, DesktopAction::CopyText},
       {"Ctrl+S", Letter('s', KMOD_LCTRL), {C(19)}, DesktopAction::None},
       {"Ctrl+Shift+Z", Letter('z', KMOD_LCTRL | KMOD_LSHIFT), {C(26)}, DesktopAction::None},
       {"Up", KeyDown(SDL_SCANCODE_UP, SDLK_UP), {X(72)}, DesktopAction::None},

@@ -193,8 +193,15 @@ RunEnd RunHeadless(RunRequest request) {
     OutputFile file = OutputFile::Create("the screenshot", *outputs.screenshot, request.write);
     failures.push_back(WriteScreenPng(machine->screen, file));
   }
+  if (outputs.text) {
+    OutputFile file = *outputs.text == "-"
+                          ? OutputFile::Stream("the text on standard error", STDERR_FILENO,
+                                               request.standard_error_closed, request.write)
+                          : OutputFile::Create("the text", *outputs.text, request.write);
+    file.Write(ReadingOrderText(machine->screen.words));
+    failures.push_back(file.Finish());
+  }
   host.WriteFinalPictureFrame(machine->screen);
-  if (outputs.text) failures.push_back("cannot write the text " + *outputs.text + ": this runner records no text yet");
   failures.push_back(frames_folder_failure);
   failures.push_back(host.PictureFrameError());
   failures.push_back(host.FinishStandardOutput());

@@ -113,12 +113,12 @@ const ZDoranPage = (() => {
     }
   }
 
-  // --- Text for screen readers ---------------------------------------------
+  // --- Text for screen readers, and the screen's text to copy ------------
 
-  // The current screen's texts as paragraphs of the live region. Texts drawn
-  // since the last call are added after the others, so that only they are
-  // read out; a new screen replaces them all.
-  let spokenLines = [];
+  // The live region says each screen's name and then what is new on it, as
+  // the program's record of its words gives it: lines said once appear only
+  // once, so a countdown adds just its next number. A new screen starts the
+  // region afresh.
   function say(lines) {
     for (const line of lines) {
       const paragraph = document.createElement('p');
@@ -126,17 +126,43 @@ const ZDoranPage = (() => {
       spoken.append(paragraph);
     }
   }
-  function screenText(name, texts) {
+  let copyText = '';
+  function screenText(name, lines, newScreen, text) {
     if (name !== info.screenName) {
       info.screenName = name;
       canvas.setAttribute('aria-label', `Z-DORAN képernyő: ${name}`);
     }
-    const lines = [`Képernyő: ${name}`, ...(texts === '' ? [] : texts.split('\n'))];
-    const goesOn = spokenLines.length <= lines.length && spokenLines.every((line, i) => line === lines[i]);
-    if (!goesOn) spoken.replaceChildren();
-    say(lines.slice(goesOn ? spokenLines.length : 0));
-    spokenLines = lines;
+    if (newScreen) {
+      spoken.replaceChildren();
+      say([`Képernyő: ${name}`]);
+    }
+    say(lines === '' ? [] : lines.split('\n'));
+    copyText = text;
+    copyButton.disabled = false;
   }
+
+  // "Másolás" puts the screen's words on the clipboard, the same text as the
+  // window's Ctrl+Shift+C and zdoran-headless --text, and says so.
+  const copyButton = document.createElement('button');
+  copyButton.type = 'button';
+  copyButton.id = 'copy';
+  copyButton.textContent = 'Másolás';
+  copyButton.title = 'A képernyő szövegének másolása a vágólapra';
+  copyButton.disabled = true;
+  const copyPlace = byId('tools') || keypadToggle.parentElement;
+  copyPlace.append(' ', copyButton);
+  copyButton.addEventListener('mousedown', (event) => event.preventDefault());
+  copyButton.addEventListener('click', async () => {
+    let sentence;
+    try {
+      await navigator.clipboard.writeText(copyText);
+      sentence = 'A képernyő szövege a vágólapra került.';
+    } catch (error) {
+      sentence = `A másolás nem sikerült: ${error && error.message ? error.message : error}`;
+    }
+    notice.textContent = sentence;
+    say([sentence]);
+  });
 
   // --- Endings -------------------------------------------------------------
 
@@ -144,7 +170,6 @@ const ZDoranPage = (() => {
     info.report += text;
     report.textContent = info.report;
     report.hidden = false;
-    say(text.split('\n').filter((line) => line !== ''));
   }
 
   function end(status) {
@@ -155,7 +180,9 @@ const ZDoranPage = (() => {
     document.body.dataset.exitStatus = String(status);
     const sentence = `A program véget ért, kilépési kód: ${status}`;
     statusLine.textContent = sentence;
-    say([sentence]);
+    // The run-time error line is on the screen and has been said; what its
+    // number means follows it.
+    say(info.report !== '' ? [ZDoranEndings.explain(status), sentence].filter(Boolean) : [sentence]);
     setState('ended');
   }
 

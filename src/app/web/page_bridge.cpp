@@ -1,31 +1,63 @@
 // SPDX-License-Identifier: MIT
 #include "app/web/page_bridge.h"
 
+#include <algorithm>
+
 #include "device/cp437.h"
+#include "flow/menu.h"
 #include "runtime/hex.h"
 
 namespace zdoran::web {
 
 namespace {
 
-// The screens' names as the page gives them, for the keys of the main menu
-// "1" to "9".
 constexpr std::string_view kStartScreenName = "Indulás";
 constexpr std::string_view kMenuScreenName = "Főmenü";
-constexpr std::string_view kMenuScreenNames[] = {
-    "Trapéz", "Kör", "Körcikk", "Körszelet", "Ellipszis", "Forgáskúp", "Gömb", "Henger", "Búcsú",
-};
 
-// The quoted argument of a trace line such as OutTextXY(1,2,"...") or
-// Write("..."): from its first quote to its last.
-std::string_view QuotedArgument(std::string_view line) {
-  const std::size_t open = line.find('"');
-  const std::size_t close = line.rfind('"');
-  if (open == std::string_view::npos || close <= open) return {};
-  return line.substr(open + 1, close - open - 1);
+std::string_view ScreenName(const ScreenWords& words) {
+  switch (words.Shown()) {
+    case ShownScreen::Start: return kStartScreenName;
+    case ShownScreen::Menu: return kMenuScreenName;
+    case ShownScreen::Chosen: break;
+  }
+  for (const MenuEntry& entry : MenuEntries())
+    if (entry.key == words.ScreenKey()) return entry.screen;
+  return kMenuScreenName;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+// Glyphs that draw a shape and say nothing: box drawing, blocks and
+// geometric shapes, arrows, and the angle quotes the screens use as arrow
+// heads.
+bool IsDecoration(char32_t c) {
+  return (c >= 0x2190 && c <= 0x21FF) || (c >= 0x2500 && c <= 0x25FF) || c == 0x00AB || c == 0x00BB;
+}
+
+// Letters and digits: a run of them is a word or a number, never decoration.
+bool IsWordGlyph(char32_t c) {
+  if (c < 0x80) return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  return (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x3FF);
+}
+
+// A row's text as said: decoration out, blanks between what is left.
+std::string WithoutDecoration(std::string_view cp437) {
+  std::string out;
+  bool blank = false;
+  for (std::size_t i = 0; i < cp437.size();) {
+    std::size_t run = 1;
+    while (i + run < cp437.size() && cp437[i + run] == cp437[i]) ++run;
+    const char32_t c = kCp437ToUnicode[static_cast<std::uint8_t>(cp437[i])];
+    const bool dropped = IsDecoration(c) || (run >= 3 && !IsWordGlyph(c) && c != ' ');
+    if (dropped || c == ' ' || c == 0) {
+      blank = blank || c == ' ' || c == 0 || dropped;
+    } else {
+      if (blank && !out.empty()) out += ' ';
+      blank = false;
+      for (std::size_t k = 0; k < run; ++k) AppendGlyphUtf8(c, out);
+    }
+    i += run;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -67,62 +99,54 @@ std::u16string StandardOutputAsText(std::string_view cp437_bytes) {
   return out;
 }
 
-std::string UnquoteTraceText(std::string_view quoted) {
-  std::string out;
-  out.reserve(quoted.size());
-  for (std::size_t i = 0; i < quoted.size(); ++i) {
-    if (quoted[i] != '\\' || i + 1 >= quoted.size()) {
-      out += quoted[i];
-      continue;
-    }
-    if (quoted[i + 1] == 'x' && i + 3 < quoted.size()) {
-      const int high = HexDigitValue(quoted[i + 2]);
-      const int low = HexDigitValue(quoted[i + 3]);
-      if (high >= 0 && low >= 0) {
-        AppendGlyphUtf8(kCp437ToUnicode[static_cast<std::size_t>(high * 16 + low)], out);
-        i += 3;
-        continue;
-      }
-    }
-    out += quoted[++i];
+std::string SpokenRow(const std::vector<std::string>& texts) {
+  // A menu entry: its key and its text as two texts (the main menu) or as
+  // one with a colon (the result screens' quick menu).
+  for (const MenuEntry& entry : MenuEntries()) {
+    const char key[] = {static_cast<char>(entry.key), ':'};
+    const std::string_view first = texts.empty() ? std::string_view() : std::string_view(texts[0]);
+    const bool pair = texts.size() == 2 && first == std::string_view(key, 1) && texts[1] == entry.text;
+    const bool item = texts.size() == 1 && first.substr(0, 2) == std::string_view(key, 2) && first.substr(2) == entry.text;
+    if (pair || item) return std::string(key, 2) + " " + std::string(entry.name);
   }
-  return out;
-}
-
-ScreenText::ScreenText() : name_(kStartScreenName) {}
-
-void ScreenText::Clear() {
-  if (texts_.empty()) return;
-  texts_.clear();
-  ++version_;
-}
-
-void ScreenText::Add(std::string_view quoted) {
-  if (!texts_.empty()) texts_ += '\n';
-  texts_ += UnquoteTraceText(quoted);
-  ++version_;
-}
-
-void ScreenText::Take(std::string_view line) {
-  if (StartsWith(line, "OutTextXY(") || StartsWith(line, "Write(")) {
-    Add(QuotedArgument(line));
-  } else if (line == "InitGraph") {
-    // The main menu initialises the graphics afresh each time it is drawn.
-    at_menu_ = true;
-    menu_key_ = -1;
-    name_ = kMenuScreenName;
-    ++version_;
-  } else if (StartsWith(line, "ReadKey=0x")) {
-    if (at_menu_ && menu_key_ < 0)
-      if (const std::optional<std::uint64_t> key = ParseHex(line.substr(10))) menu_key_ = static_cast<int>(*key);
-  } else if (line == "ClearDevice" || line == "ClrScr") {
-    Clear();
-    if (at_menu_ && menu_key_ >= '1' && menu_key_ <= '9') {
-      name_ = kMenuScreenNames[menu_key_ - '1'];
-      at_menu_ = false;
-      ++version_;
-    }
+  std::string joined;
+  for (const std::string& text : texts) {
+    if (!joined.empty()) joined += ' ';
+    joined += text;
   }
+  return WithoutDecoration(joined);
+}
+
+bool SpokenScreen::Update(const ScreenWords& words) {
+  if (updated_once_ && words.Version() == version_) return false;
+  updated_once_ = true;
+  version_ = words.Version();
+  new_lines_.clear();
+  new_screen_ = words.ScreenNumber() != screen_number_ || name_.empty();
+  if (new_screen_) {
+    screen_number_ = words.ScreenNumber();
+    name_ = ScreenName(words);
+    said_.clear();
+  }
+  for (const TypedLine* typed : words.TypedSince(typed_seen_)) {
+    const std::string line = WithoutDecoration(typed->line);
+    if (typed->kind == TypedLine::Kind::Entered)
+      new_lines_.push_back(line.empty() ? "Beírva: üres sor" : "Beírva: " + line);
+    else
+      new_lines_.push_back(line.empty() ? "Törölve, a sor üres" : "Törölve, maradt: " + line);
+    typed_seen_ = typed->number;
+  }
+  // The typed line is said above, so its echo is left out here.
+  for (const std::vector<std::string>& row : ReadingOrderRows(words, false)) {
+    std::string line = SpokenRow(row);
+    if (line.empty() || std::find(said_.begin(), said_.end(), line) != said_.end()) continue;
+    said_.push_back(line);
+    new_lines_.push_back(std::move(line));
+  }
+  std::string copy = ReadingOrderText(words);
+  const bool copy_changed = copy != copy_text_;
+  copy_text_ = std::move(copy);
+  return new_screen_ || !new_lines_.empty() || copy_changed;
 }
 
 }  // namespace zdoran::web

@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "device/host.h"
+#include "device/screen_words.h"
 
 namespace zdoran::web {
 
@@ -36,39 +38,49 @@ std::optional<KeyEvent> KeyOfWord(std::uint32_t word);
 // UTF-16 text, carriage returns dropped, line feeds kept.
 std::u16string StandardOutputAsText(std::string_view cp437_bytes);
 
-// The text of a quoted trace argument ("Kerem \"r\" erteket:" without its
-// quotes) as plain UTF-8: \" and \\ unescaped, \xNN as the glyph that code
-// page 437 shows for byte NN.
-std::string UnquoteTraceText(std::string_view quoted);
-
-// What the page tells a screen reader, read from the machine's call trace
-// one line at a time: the name of the screen shown and the texts drawn on it
-// so far (graphics text and console writes), in the order drawn. A cleared
-// display starts a new list.
+// What the page tells a screen reader, and what its copy button copies,
+// made from the screen's words (never from the call trace).
 //
-// The name follows the program's flow: the start-up screen until the first
-// main menu, the menu after each InitGraph, and the screen that the key read
-// at the menu opens once the display is cleared for it.
-class ScreenText {
+// The spoken lines are the screen's rows in reading order, each said once
+// on a screen: a row that changes is said again as it is now, so a
+// countdown says only its new number. Menu entries are paired with their
+// keys ("1: Trapéz", the names of the one menu table), decoration is left
+// out (box-drawing and arrow glyphs, runs of one repeated sign), the line
+// being typed is not read key by key but when Enter delivers it and when
+// characters are erased.
+class SpokenScreen {
  public:
-  ScreenText();
-  void Take(std::string_view trace_line);
+  // Looks at the record again; true when there is something new to tell
+  // the page: a new screen, lines to say or another text to copy.
+  bool Update(const ScreenWords& words);
 
+  // The name of the screen shown: "Indulás", "Főmenü", then those of the
+  // menu table.
   const std::string& Name() const { return name_; }
-  // The texts, one a line.
-  const std::string& Texts() const { return texts_; }
-  // Changes whenever the name or the texts change.
-  std::uint64_t Version() const { return version_; }
+  // Whether the last update began a new screen: the page then says
+  // everything afresh.
+  bool NewScreen() const { return new_screen_; }
+  // What the last update has to say, one line each.
+  const std::vector<std::string>& NewLines() const { return new_lines_; }
+  // The screen's text for the clipboard: ReadingOrderText.
+  const std::string& CopyText() const { return copy_text_; }
 
  private:
-  void Clear();
-  void Add(std::string_view quoted);
-
-  std::string name_;
-  std::string texts_;
   std::uint64_t version_ = 0;
-  bool at_menu_ = false;
-  int menu_key_ = -1;
+  bool updated_once_ = false;
+  std::uint64_t screen_number_ = 0;
+  std::uint64_t typed_seen_ = 0;
+  std::string name_;
+  bool new_screen_ = false;
+  std::vector<std::string> new_lines_;
+  // The lines said on this screen so far.
+  std::vector<std::string> said_;
+  std::string copy_text_;
 };
+
+// One row of the screen (its texts in code page 437, left to right) as it
+// is said: a menu entry with its key, the rest as UTF-8 without decoration;
+// "" for a row of decoration only.
+std::string SpokenRow(const std::vector<std::string>& texts);
 
 }  // namespace zdoran::web

@@ -25,8 +25,8 @@ EM_JS(void, zdoran_page_present, (const void* rgba, int width, int height), {
   ZDoranPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 
-EM_JS(void, zdoran_page_screen_text, (const char* name, const char* texts), {
-  ZDoranPage.screenText(UTF8ToString(name), UTF8ToString(texts));
+EM_JS(void, zdoran_page_screen_text, (const char* name, const char* lines, int new_screen, const char* copy), {
+  ZDoranPage.screenText(UTF8ToString(name), UTF8ToString(lines), new_screen !== 0, UTF8ToString(copy));
 });
 
 EM_JS(void, zdoran_page_output, (const char16_t* text, int length), {
@@ -49,7 +49,6 @@ constexpr int kKeyBatch = 1024;
 
 WebHost::WebHost()
     : pixels_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight),
-      trace_([this](std::string_view line) { screen_text_.Take(line); }),
       resumed_at_(emscripten_get_now()) {}
 
 void WebHost::PumpKeys(KeyInbox& inbox) {
@@ -88,17 +87,24 @@ void WebHost::WriteStandardOutput(std::string_view bytes) {
 }
 
 void WebHost::Present(const Screen& screen) {
-  trace_.Flush();
-  if (told_text_version_ != screen_text_.Version()) {
-    zdoran_page_screen_text(screen_text_.Name().c_str(), screen_text_.Texts().c_str());
-    told_text_version_ = screen_text_.Version();
-  }
+  TellScreenText(screen);
   if (presented_ && presented_version_ == screen.version) return;
   const PictureSize size = RenderedSize(screen);
   RenderScreen(screen, pixels_.data(), PixelOrder::Rgba);
   zdoran_page_present(pixels_.data(), size.width, size.height);
   presented_ = true;
   presented_version_ = screen.version;
+}
+
+void WebHost::TellScreenText(const Screen& screen) {
+  if (!spoken_.Update(screen.words)) return;
+  std::string lines;
+  for (const std::string& line : spoken_.NewLines()) {
+    if (!lines.empty()) lines += '\n';
+    lines += line;
+  }
+  zdoran_page_screen_text(spoken_.Name().c_str(), lines.c_str(), spoken_.NewScreen() ? 1 : 0,
+                          spoken_.CopyText().c_str());
 }
 
 void WebHost::ReportEnd(int status) { zdoran_page_ended(status); }

@@ -2,9 +2,9 @@
 // The web host: the program in a browser page.
 //
 // Keys come from the page (page.js), which queues them as key words
-// (page_bridge.h); the picture goes to the page's canvas, and the texts the
-// program draws go to the page's screen-reader region, read from the
-// machine's call trace. Waiting for a key or for time to pass suspends the
+// (page_bridge.h); the picture goes to the page's canvas, and the words on
+// the screen go to the page's screen-reader region and its copy button,
+// read from the screen's record of them. Waiting for a key or for time to pass suspends the
 // program (ASYNCIFY) and hands the browser back its event loop, so an idle
 // page does nothing at all; a program that is kept busy by a flood of keys
 // hands it back too, every few milliseconds.
@@ -17,7 +17,6 @@
 #include "app/web/page_bridge.h"
 #include "device/host.h"
 #include "device/screen.h"
-#include "device/trace.h"
 
 namespace zdoran::web {
 
@@ -25,9 +24,6 @@ class WebHost final : public Host {
  public:
   WebHost();
 
-  // The trace to give the machine: the page's screen-reader text is made
-  // from it.
-  CallTrace& Trace() { return trace_; }
   // The screen to show when the program is kept busy by keys.
   void WatchScreen(const Screen& screen) { watched_ = &screen; }
 
@@ -48,13 +44,13 @@ class WebHost final : public Host {
 
  private:
   void Sleep(unsigned ms, const Screen& screen, const char* state);
+  // Gives the page what is new to say about the screen, and its text to copy.
+  void TellScreenText(const Screen& screen);
 
   std::vector<std::uint32_t> pixels_;
   bool presented_ = false;
   std::uint64_t presented_version_ = 0;
-  ScreenText screen_text_;
-  CallTrace trace_;
-  std::uint64_t told_text_version_ = 0;
+  SpokenScreen spoken_;
   const Screen* watched_ = nullptr;
   // When the program last got the event loop from the browser, in
   // milliseconds of the page's clock.

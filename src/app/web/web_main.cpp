@@ -18,7 +18,7 @@ int main() {
   // the stack.
   static zdoran::KeySessionHost session(host, zdoran::web::TakeStartScript(),
                                         zdoran::KeySessionHost::Pauses::PassWhilePlaying);
-  static zdoran::Machine machine(session, &host.Trace());
+  static zdoran::Machine machine(session, nullptr);
   zdoran::web::ConnectSession(session);
   host.WatchScreen(machine.screen);
   const int status = zdoran::RunProgram(machine);

@@ -89,6 +89,8 @@ MappedKeys KeyMapper::MapKeyDown(const SDL_KeyboardEvent& key) {
   if (sym.scancode == SDL_SCANCODE_F12) return action(DesktopAction::SavePicture);
   if (ctrl && !alt && ChordLetter(sym) == 'v' - 'a') return action(DesktopAction::Paste);
   if (sym.scancode == SDL_SCANCODE_INSERT && shift && !ctrl && !alt) return action(DesktopAction::Paste);
+  // Ctrl+Shift+C copies; Ctrl+C alone stays the program's code 3.
+  if (ctrl && shift && !alt && ChordLetter(sym) == 'c' - 'a') return action(DesktopAction::CopyText);
 
   // Ctrl+Pause is the break key; so is Ctrl+Scroll Lock, as on the oldest
   // keyboards, and Ctrl+Shift+B for keyboards that have neither key.

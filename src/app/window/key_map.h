@@ -5,8 +5,8 @@
 // types what its keys say, AltGr characters included; editing and special
 // keys come from key-down events, repeats included. The keypad's decimal
 // key is the one exception: it types a point whatever the layout says. A
-// few chords are the window's own (fullscreen, picture, paste) and never
-// reach the program.
+// few chords are the window's own (fullscreen, picture, paste, copying the
+// screen's text) and never reach the program.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,7 @@
 namespace zdoran::window {
 
 // What the window itself does for a key.
-enum class DesktopAction : std::uint8_t { None, ToggleFullscreen, SavePicture, Paste };
+enum class DesktopAction : std::uint8_t { None, ToggleFullscreen, SavePicture, Paste, CopyText };
 
 struct MappedKeys {
   std::vector<KeyEvent> keys;

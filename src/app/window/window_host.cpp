@@ -256,6 +256,7 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
     case DesktopAction::Paste:
       if (!holding_) PasteClipboard();
       break;
+    case DesktopAction::CopyText: CopyScreenText(); break;
   }
 }
 
@@ -382,6 +383,18 @@ void WindowHost::PasteClipboard() {
               " left out (NUL, control, not UTF-8, or not in code page 437)";
   if (!notice.empty()) Notice(notice);
   pending_.insert(pending_.end(), keys.keys.begin(), keys.keys.end());
+}
+
+void WindowHost::CopyScreenText() {
+  if (!screen_) {
+    Notice("no text to copy yet");
+    return;
+  }
+  if (SDL_SetClipboardText(ReadingOrderText(screen_->words).c_str()) != 0) {
+    Notice(std::string("cannot copy: ") + SDL_GetError());
+    return;
+  }
+  Notice("the screen's text is on the clipboard");
 }
 
 void WindowHost::Notice(const std::string& text) {

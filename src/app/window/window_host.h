@@ -68,6 +68,8 @@ class WindowHost final : public Host {
   void Redraw();
   void SavePicture();
   void PasteClipboard();
+  // Puts the words on the screen on the clipboard, in reading order.
+  void CopyScreenText();
   void ToggleFullscreen();
   void SetFullscreen(bool on);
 
