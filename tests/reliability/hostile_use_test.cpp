@@ -23,22 +23,6 @@
 namespace zdoran::testing {
 namespace {
 
-// "@/" anywhere in a text is the case's own folder.
-std::string Expand(std::string text, const fs::path& dir) {
-  for (std::size_t at; (at = text.find("@/")) != std::string::npos;) text.replace(at, 1, dir.string());
-  return text;
-}
-
-std::vector<std::string> Expand(const std::vector<std::string>& args, const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const std::string& a : args) out.push_back(Expand(a, dir));
-  return out;
-}
-
-std::size_t LineCount(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
 // Files a write left behind under its passing name: there must be none.
 std::vector<std::string> PartFiles(const fs::path& dir) {
   std::vector<std::string> found;
