@@ -85,6 +85,18 @@ TEST(Replace, TheOldFileStaysUntilTheNewOneIsWhole) {
   EXPECT_EQ(Names(scratch.dir()), std::vector<std::string>{"shot.png"});
 }
 
+// A name as long as a folder entry may be still has room for its passing
+// name.
+TEST(Replace, ANameOfTheLongestLengthIsWritten) {
+  Scratch scratch;
+  const fs::path path = scratch / (std::string(251, 'n') + ".png");
+  OutputFile out = OutputFile::Create("the screenshot", path.string());
+  out.Write("picture");
+  EXPECT_EQ(out.Finish(), "");
+  EXPECT_EQ(ReadFile(path), "picture");
+  EXPECT_EQ(Names(scratch.dir()).size(), 1u);
+}
+
 TEST(Replace, NeverOverAFileThatMayNotBeWritten) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
   Scratch scratch;
