@@ -111,7 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Its position: lines counted by LF, columns in characters; what goes
       // before is UTF-8, so its characters are its bytes that begin one.
       const std::string_view before = text.substr(0, bad);
-      const std::size_t line_start = before.rfind('\n') + 1;  // 0 when there is none
+      std::size_t line_start = before.rfind('\n') + 1;  // 0 when there is none
+      // A byte-order mark at the very start is no character of the script.
+      if (line_start == 0 && before.substr(0, 3) == "\xEF\xBB\xBF") line_start = 3;
       std::uint64_t column = 1;
       for (std::size_t k = line_start; k < bad; ++k)
         if ((static_cast<std::uint8_t>(text[k]) & 0xC0) != 0x80) ++column;

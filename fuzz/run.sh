@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(number_reader format_real arithmetic line_input key_script whole_program outputs)
+[ ${#targets[@]} -eq 0 ] && targets=(number_reader format_real arithmetic line_input key_script whole_program outputs real6_requests
+                                  key_map)
 build=${FUZZ_BUILD:-build-fuzz}
 
 scripts/setup.sh fuzz

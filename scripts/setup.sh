@@ -9,7 +9,7 @@ core=(cmake make g++ python3 pkg-config libsdl2-dev libpng-dev zlib1g-dev libgte
       console-setup-linux hershey-fonts-data libgmp-dev xvfb xauth xdotool x11-utils imagemagick
       x11-xkb-utils openbox xclip xdg-user-dirs)
 bench=(libbenchmark-dev libmpfr-dev libboost-dev)
-fuzz=(clang libclang-rt-14-dev)
+fuzz=(clang libclang-rt-14-dev libsdl2-dev)
 # The manual pages (make install, make deb), and what builds and checks the
 # Debian package (make deb, make check-deb).
 docs=(scdoc)

@@ -8,7 +8,10 @@ keys, raw codes, pauses, Ctrl-Break) and tallies how they end. A run fails
 the soak if it crashes, outlives its time bound, ends with a status the
 program never uses (4 included: an output that could not be written), or
 writes anything to standard output but the run-time error report that its
-status calls for. Every 10th run also writes a trace and a screenshot,
+status calls for. A sanitizer's finding fails it too: in the sanitized
+build it ends a run with 86 (address, leak) or 87 (undefined behaviour),
+and its report on standard error is looked for whatever the status; the
+graphics device's error (1) counts only for a run without graphics. Every 10th run also writes a trace and a screenshot,
 which must be whole: the trace ending in Exit with the status (or, when the
 keys ran out, in no Exit at all), the screenshot a PNG to its last chunk.
 
@@ -38,7 +41,11 @@ ENDINGS = {
     205: "run-time error 205 (overflow)",
     207: "run-time error 207",
     255: "Ctrl-Break",
+    86: "NOT ALLOWED: address sanitizer finding",
+    87: "NOT ALLOWED: undefined behaviour finding",
 }
+SANITIZER_FINDINGS = {86: "address sanitizer finding", 87: "undefined behaviour finding"}
+SANITIZER_REPORT = re.compile(rb"ERROR: (Address|Leak)Sanitizer|runtime error: |SUMMARY: \w+Sanitizer")
 REPORT = re.compile(rb"Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}!\r\n")
 
 EDITING = ["<Backspace>", "<Esc>", "<Ctrl-A>", "<Ctrl-S>", "<Ctrl-D>", "<Ctrl-F>"]
@@ -169,16 +176,23 @@ def run_one(runner, index, seed, bound, no_graphics):
             return index, script, None, b"", time.monotonic() - start, "ran past %g s" % bound
         elapsed = time.monotonic() - start
         status = done.returncode
-        problem = ending_problem(status, done)
+        problem = ending_problem(status, done, no_graphics)
         if not problem and with_outputs:
             problem = outputs_problem(folder, status)
     return index, script, status, done.stdout, elapsed, problem and "status %d: %s" % (status, problem)
 
 
-def ending_problem(status, done):
+def ending_problem(status, done, no_graphics):
     """What is wrong with a run's status and standard output, or None."""
     if status < 0:
         return "killed by signal %d" % -status
+    report = SANITIZER_REPORT.search(done.stderr)
+    if status in SANITIZER_FINDINGS or report:
+        first = done.stderr.decode("utf-8", "replace").strip().splitlines()
+        return "%s: %s" % (SANITIZER_FINDINGS.get(status, "sanitizer finding"),
+                           next((line for line in first if SANITIZER_REPORT.search(line.encode())), ""))
+    if status == 1 and not no_graphics:
+        return "the graphics device's error in a run with graphics"
     if status not in ALLOWED:
         return done.stderr.decode("utf-8", "replace").strip()
     if status in RUN_TIME_ERRORS:

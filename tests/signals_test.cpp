@@ -3,6 +3,7 @@
 // SIGTERM end it with 255 and no report, a divide fault with run-time error
 // 200, and a memory request that cannot be met with run-time error 203.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,8 +74,13 @@ Ending SignalHeadlessRun(const std::string& name, const std::string& script, con
     ::dup2(out[1], STDOUT_FILENO);
     ::close(out[0]);
     ::close(out[1]);
+    // The trace on standard error, which goes to the file as it is made: a
+    // trace file of the runner's own shows only when it is whole.
+    const int trace_fd = ::open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (trace_fd < 0 || ::dup2(trace_fd, STDERR_FILENO) < 0) ::_exit(126);
+    ::close(trace_fd);
     const std::string runner = std::string(ZDORAN_BINARY_DIR) + "/zdoran-headless";
-    ::execl(runner.c_str(), runner.c_str(), "--realtime", "--keys", keys.c_str(), "--trace", trace.c_str(),
+    ::execl(runner.c_str(), runner.c_str(), "--realtime", "--keys", keys.c_str(), "--trace", "-",
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -122,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, InterruptTest,
     ::testing::Values(InterruptCase{"sigint_countdown", "Delay(660)", 1, SIGINT},
                       InterruptCase{"sigint_waiting", "ClrScr", 5, SIGINT},
-                      InterruptCase{"sigterm_waiting", "ClrScr", 5, SIGTERM}),
+                      InterruptCase{"sigterm_waiting", "ClrScr", 5, SIGTERM},
+                      InterruptCase{"sighup_waiting", "ClrScr", 5, SIGHUP}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DivideFault, SignalFromOutsideEndsWithRunTimeError200) {

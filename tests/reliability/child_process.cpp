@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -145,6 +146,21 @@ const std::string& WhyNoOwnTmpfs() {
                                             "(neither as root nor in a user namespace)");
   }();
   return why;
+}
+
+std::string Expand(std::string text, const fs::path& dir) {
+  for (std::size_t at; (at = text.find("@/")) != std::string::npos;) text.replace(at, 1, dir.string());
+  return text;
+}
+
+std::vector<std::string> Expand(const std::vector<std::string>& args, const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const std::string& a : args) out.push_back(Expand(a, dir));
+  return out;
+}
+
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 bool IsWholePng(const fs::path& path) {

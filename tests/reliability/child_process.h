@@ -60,6 +60,14 @@ ChildEnd RunChild(const std::string& program, const std::vector<std::string>& ar
 // in a user namespace); the reason when not.
 const std::string& WhyNoOwnTmpfs();
 
+// A case's text with every "@/" in it made the case's own folder ("@/x"
+// is x there), one text or each of a list.
+std::string Expand(std::string text, const fs::path& dir);
+std::vector<std::string> Expand(const std::vector<std::string>& args, const fs::path& dir);
+
+// How many lines a text ends.
+std::size_t LineCount(const std::string& text);
+
 // Whether the file is a PNG that decodes to the end.
 bool IsWholePng(const fs::path& path);
 

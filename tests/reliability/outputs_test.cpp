@@ -21,21 +21,6 @@
 namespace zdoran::testing {
 namespace {
 
-// "@/x" in a case is x in the case's own folder.
-std::string Expand(const std::string& text, const fs::path& dir) {
-  return text.rfind("@", 0) == 0 ? dir.string() + text.substr(1) : text;
-}
-
-std::vector<std::string> Expand(const std::vector<std::string>& args, const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const std::string& a : args) out.push_back(Expand(a, dir));
-  return out;
-}
-
-std::size_t LineCount(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
 // A session that waits for a key 40 times, each frame about 3 KB: more
 // than 64 KB in all.
 std::string WaitingSession() {
@@ -410,8 +395,7 @@ TEST(OutputClashes, AreRefusedBeforeTheProgramStarts) {
                  Streams{"/dev/null", (scratch / "stdout").string(), (scratch / "stderr").string()});
     EXPECT_EQ(end.status, 2);
     const std::string err = ReadFile(scratch / "stderr");
-    std::string says = c.says;
-    for (std::size_t at; (at = says.find("@/")) != std::string::npos;) says.replace(at, 1, scratch.dir().string());
+    const std::string says = Expand(c.says, scratch.dir());
     EXPECT_EQ(err.rfind("zdoran-headless: ", 0), 0u) << err;
     EXPECT_NE(err.find(says), std::string::npos) << err;
     EXPECT_EQ(LineCount(err), 1u) << err;

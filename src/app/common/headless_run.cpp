@@ -111,12 +111,12 @@ std::string FindOutputClash(const RunOutputs& outputs, const std::optional<std::
 
   const struct {
     int fd;
-    const char* name;
+    const char* file;
     bool matters;
   } streams[] = {
-      {STDIN_FILENO, "standard input", keys && *keys == "-"},
-      {STDOUT_FILENO, "standard output", true},
-      {STDERR_FILENO, "standard error", true},
+      {STDIN_FILENO, "the file that standard input comes from (the key script)", keys && *keys == "-"},
+      {STDOUT_FILENO, "the file that standard output goes to", true},
+      {STDERR_FILENO, "the file that standard error goes to", true},
   };
   for (std::size_t i = 0; i < named.size(); ++i) {
     if (named[i].place.shared_freely) continue;
@@ -127,7 +127,7 @@ std::string FindOutputClash(const RunOutputs& outputs, const std::optional<std::
     if (i < first_output) continue;
     for (const auto& stream : streams) {
       if (stream.matters && IsFileOf(named[i].name, stream.fd))
-        return Describe(named[i]) + " is the file that " + stream.name + " goes to";
+        return Describe(named[i]) + " is " + stream.file;
     }
   }
 

@@ -55,6 +55,12 @@ OutputFile OutputFile::Create(std::string what, const std::string& path, WriteCa
     out.owns_fd_ = true;
     return out;
   }
+  // A file that may not be written stays so: the rename below would need
+  // only the folder's permission.
+  if (exists && ::access(target.c_str(), W_OK) != 0) {
+    out.Fail("create", errno);
+    return out;
+  }
   // A file is written whole under a name of its own and then takes the
   // real name, so that the old one stays as it was until then.
   const int fd = CreateFileBeside(target, out.temp_path_);

@@ -41,9 +41,12 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The file's own name, cut so that the passing name stays within the
+// 255 bytes a folder entry may have.
 std::string BaseOf(const std::string& path) {
+  constexpr std::size_t kLongestKept = 200;
   const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return (slash == std::string::npos ? path : path.substr(slash + 1)).substr(0, kLongestKept);
 }
 
 }  // namespace
