@@ -38,15 +38,10 @@ test-asan: setup
 
 # The static web page, in $(WEB_BUILD)/site/: exactly the page's files (the
 # HTML, CSS and scripts, zdoran.js and zdoran.wasm, the manifest, the icons
-# and the service worker), each beside its gzip copy. The icons are cut from
-# a picture of a native zdoran-headless, built in $(WEB_BUILD)/native/.
+# and the service worker), each beside its gzip copy.
 web:
 	@scripts/setup.sh web
-	$(call CONFIGURE,$(WEB_BUILD)/native,-DCMAKE_BUILD_TYPE=Release -DZDORAN_WINDOW=OFF -DZDORAN_TESTS=OFF)
-	@cmake --build $(WEB_BUILD)/native -j $(JOBS) --target zdoran-headless zdoran-crop-scale
-	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DZDORAN_HEADLESS=$(abspath $(WEB_BUILD)/native/zdoran-headless) \
-	  -DZDORAN_CROP_SCALE=$(abspath $(WEB_BUILD)/native/zdoran-crop-scale) >$(WEB_BUILD)/configure.log \
+	@mkdir -p $(WEB_BUILD) && emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >$(WEB_BUILD)/configure.log \
 	  || { cat $(WEB_BUILD)/configure.log; exit 1; }
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
 
