@@ -49,8 +49,9 @@ if(TARGET zdoran)
 endif()
 
 # The manual pages: scdoc sources, with the version and the installed
-# paths filled in, turned into roff. Hyphenation is turned off after the
-# title line: names of programs and calls must never break across lines.
+# paths filled in, turned into roff. After the title line (which turns
+# hyphenation back on), neither hyphenation nor a break after a hyphen:
+# names such as zdoran-headless, Z-DORAN or InitGraph never break.
 find_program(ZDORAN_SCDOC scdoc)
 if(ZDORAN_SCDOC)
   set(man_dir ${CMAKE_BINARY_DIR}/man)
@@ -58,7 +59,7 @@ if(ZDORAN_SCDOC)
     configure_file(${CMAKE_SOURCE_DIR}/docs/man/${program}.1.scd ${man_dir}/${program}.1.scd @ONLY)
     add_custom_command(
       OUTPUT ${man_dir}/${program}.1
-      COMMAND sh -c [["$0" < "$1" > "$2.new" && sed -i '/^\.TH /a .nh' "$2.new" && mv "$2.new" "$2"]]
+      COMMAND sh -c [["$0" < "$1" > "$2.new" && sed -i -e '/^\.TH /a .nh' -e '/^\.TH /a .cflags 0 -\\(hy' "$2.new" && mv "$2.new" "$2"]]
               ${ZDORAN_SCDOC} ${man_dir}/${program}.1.scd ${man_dir}/${program}.1
       DEPENDS ${man_dir}/${program}.1.scd
       COMMENT "Writing the manual page ${program}(1)"
