@@ -130,7 +130,7 @@ uninstall:
 DEB_BUILD ?= build-deb
 deb:
 	@scripts/setup.sh core docs package
-	@debian/make-deb $(DEB_BUILD)
+	@JOBS=$(JOBS) debian/make-deb $(DEB_BUILD)
 
 check-deb: deb
 	@debian/check-deb $(DEB_BUILD)
