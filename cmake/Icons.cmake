@@ -9,9 +9,9 @@
 set(ZDORAN_ICON_SVG ${CMAKE_SOURCE_DIR}/data/icons/io.github.zdoran.Zdoran.svg)
 find_program(ZDORAN_RSVG_CONVERT rsvg-convert)
 if(NOT ZDORAN_RSVG_CONVERT AND EMSCRIPTEN)
-  zdoran_stop_missing(rsvg-convert librsvg2-bin)
+  zdoran_missing(rsvg-convert librsvg2-bin)
 elseif(NOT ZDORAN_RSVG_CONVERT)
-  zdoran_stop_missing(rsvg-convert librsvg2-bin "build without the window program: -DZDORAN_WINDOW=OFF")
+  zdoran_missing(rsvg-convert librsvg2-bin "build without the window program: -DZDORAN_WINDOW=OFF")
 endif()
 
 function(zdoran_icon_png output size)
