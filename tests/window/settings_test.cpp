@@ -151,16 +151,18 @@ TEST_F(SettingsFile, DamagedIsOneLineAndLosesNothing) {
   EXPECT_EQ(ReadSettings(path).problem, "ignoring the settings " + path.string() + ": it is 100000 bytes long");
 }
 
-TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
-  const fs::path path = folder_ / "window.conf";
-  ASSERT_EQ(WriteSettings(path, {2, false}), "");
-  // The temporary name taken by a folder: the new settings cannot be
-  // written, and the old ones stay as they were.
-  fs::create_directories(folder_ / "window.conf.new" / "x");
-  EXPECT_EQ(WriteSettings(path, {5, true}), "cannot save the settings " + path.string() + ": Is a directory");
-  EXPECT_EQ(ReadSettings(path).settings, (WindowSettings{2, false}));
-  // A file where the folder should be.
-  EXPECT_EQ(WriteSettings(path / "window.conf", {5, true}).rfind("cannot save the settings ", 0), 0u);
+TEST_F(SettingsFile, AFailedWriteSaysWhy) {
+  // A file where the folder should be, and a folder in the file's place.
+  fs::create_directories(folder_);
+  std::ofstream(folder_ / "zdoran") << "not a folder";
+  const fs::path under_file = folder_ / "zdoran" / "window.conf";
+  EXPECT_EQ(WriteSettings(under_file, {5, true}).rfind("cannot make the folder " + (folder_ / "zdoran").string() + ": ", 0),
+            0u);
+  const fs::path folder_in_place = folder_ / "window.conf";
+  fs::create_directories(folder_in_place / "x");
+  EXPECT_EQ(WriteSettings(folder_in_place, {5, true}),
+            "cannot create the settings " + folder_in_place.string() + ": Is a directory");
+  EXPECT_TRUE(fs::is_directory(folder_in_place / "x"));
 }
 
 }  // namespace

@@ -2,18 +2,15 @@
 #include "app/window/settings.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
-#include "device/screen.h"
-
+#include "app/common/output_file.h"
 #include "app/window/layout.h"
+#include "device/screen.h"
 
 namespace zdoran::window {
 
@@ -113,27 +110,12 @@ ParsedSettings ReadSettings(const std::filesystem::path& path) {
 }
 
 std::string WriteSettings(const std::filesystem::path& path, const WindowSettings& settings) {
-  const std::string name = "the settings " + path.string();
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  if (error) return "cannot save " + name + ": " + error.message();
-  const std::string temporary = path.string() + ".new";
-  const std::string text = FormatSettings(settings);
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return "cannot save " + name + ": " + std::strerror(errno);
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int write_error = errno;
-  if (std::fclose(file) != 0 || !written) {
-    const int why = written ? errno : write_error;
-    std::remove(temporary.c_str());
-    return "cannot save " + name + ": " + std::strerror(why);
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::remove(temporary.c_str());
-    return "cannot save " + name + ": " + error.message();
-  }
-  return {};
+  if (error) return "cannot make the folder " + path.parent_path().string() + ": " + error.message();
+  OutputFile file = OutputFile::Create("the settings", path.string());
+  file.Write(FormatSettings(settings));
+  return file.Finish();
 }
 
 StartSettings ChooseStartSettings(const WindowOptions& options, const std::optional<WindowSettings>& remembered,

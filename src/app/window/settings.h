@@ -39,7 +39,8 @@ std::string FormatSettings(const WindowSettings& settings);
 // The settings at `path`: nothing and no problem when there is no file;
 // nothing and the one line to show when it cannot be read or is damaged.
 ParsedSettings ReadSettings(const std::filesystem::path& path);
-// Writes the settings whole, making the folder if needed; "" or why not.
+// Writes the settings whole (the old file stays as it was until the new one
+// is complete), making the folder if needed; "" or why not.
 std::string WriteSettings(const std::filesystem::path& path, const WindowSettings& settings);
 
 // How the window opens: the command line's scale and full screen, else the
