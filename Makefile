@@ -6,49 +6,66 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test test-asan bench bench-web fuzz soak web serve-web install deb check-deb clean
+.PHONY: all setup build run test test-asan bench bench-web fuzz soak web serve-web install uninstall deb check-deb clean
 
 all: build
+
+# Make's own "Entering directory" lines say nothing that the user needs.
+MAKEFLAGS += --no-print-directory
 
 setup:
 	@scripts/setup.sh core
 
-# The configure step's own output goes to a log; only the parts it left
-# out, and any failure, are shown.
-CONFIGURE = @mkdir -p $(1) && cmake -S . -B $(1) $(2) >$(1)/configure.log \
-	  || { cat $(1)/configure.log; exit 1; }; grep -- 'skipped:' $(1)/configure.log || true
+# Configuring and building are quiet: their output goes to a log in the
+# build folder, which is shown when the step fails. V=1 shows it as it comes.
+V ?= 0
+QUIETLY = if [ "$(V)" = 1 ]; then $(2); else $(2) >$(1) 2>&1 || { cat $(1); echo "make: failed (log: $(1))" >&2; exit 1; }; fi
+CONFIGURE = @mkdir -p $(1) && $(call QUIETLY,$(1)/configure.log,cmake -S . -B $(1) $(2))
+BUILD_IN = @$(call QUIETLY,$(1)/build.log,cmake --build $(1) -j $(JOBS) $(2))
+# The parts that configuring left out, each in one line.
+SKIPPED = @[ "$(V)" = 1 ] || grep -h -- 'skipped:' $(1)/configure.log || true
 
 # The runner and the real6 tool are linked static-pie here, so that they
 # start as quickly as a small program (cmake/StaticRunners.cmake).
+BUILD_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZDORAN_STATIC_RUNNERS=ON
 build: setup
-	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZDORAN_STATIC_RUNNERS=ON)
-	@cmake --build $(BUILD) -j $(JOBS)
+	$(call CONFIGURE,$(BUILD),$(BUILD_OPTIONS))
+	$(call SKIPPED,$(BUILD))
+	$(call BUILD_IN,$(BUILD))
 
-run: build
-	./$(BUILD)/zdoran
+# Only the window program is built, with only what building and running it
+# needs installed. Its ending is said in one line: a closed window, a break
+# key or Ctrl+C (status 255) and a run-time error are the program's own
+# endings, not failures of make.
+run:
+	@scripts/setup.sh build
+	$(call CONFIGURE,$(BUILD),$(BUILD_OPTIONS))
+	$(call BUILD_IN,$(BUILD),--target zdoran)
+	@status=0; ./$(BUILD)/zdoran || status=$$?; \
+	case $$status in \
+	  0) echo "zdoran ended" ;; \
+	  255) echo "zdoran ended: the window was closed, or a break key or Ctrl+C stopped it (status 255)" ;; \
+	  1|2) echo "zdoran could not run (status $$status)"; exit $$status ;; \
+	  *) echo "zdoran ended with run-time error $$status" ;; \
+	esac
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The unit and headless tests once more, under AddressSanitizer and UBSan.
 test-asan: setup
 	$(call CONFIGURE,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DZDORAN_SANITIZE=ON -DZDORAN_WINDOW=OFF)
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -L 'unit|golden'
+	$(call SKIPPED,$(ASAN_BUILD))
+	$(call BUILD_IN,$(ASAN_BUILD))
+	@cd $(ASAN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS) -L 'unit|golden'
 
 # The static web page, in $(WEB_BUILD)/site/: exactly the page's files (the
 # HTML, CSS and scripts, zdoran.js and zdoran.wasm, the manifest, the icons
-# and the service worker), each beside its gzip copy. The icons are cut from
-# a picture of a native zdoran-headless, built in $(WEB_BUILD)/native/.
+# and the service worker), each beside its gzip copy.
 web:
 	@scripts/setup.sh web
-	$(call CONFIGURE,$(WEB_BUILD)/native,-DCMAKE_BUILD_TYPE=Release -DZDORAN_WINDOW=OFF -DZDORAN_TESTS=OFF)
-	@cmake --build $(WEB_BUILD)/native -j $(JOBS) --target zdoran-headless zdoran-crop-scale
-	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DZDORAN_HEADLESS=$(abspath $(WEB_BUILD)/native/zdoran-headless) \
-	  -DZDORAN_CROP_SCALE=$(abspath $(WEB_BUILD)/native/zdoran-crop-scale) >$(WEB_BUILD)/configure.log \
-	  || { cat $(WEB_BUILD)/configure.log; exit 1; }
-	@cmake --build $(WEB_BUILD) -j $(JOBS)
+	@mkdir -p $(WEB_BUILD) && $(call QUIETLY,$(WEB_BUILD)/configure.log,emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release)
+	$(call BUILD_IN,$(WEB_BUILD))
 
 # Python's own HTTP server, a few lines of it (src/app/web/serve_site.py):
 # nothing more to install, and it hands out only the deploy folder, with the
@@ -66,8 +83,8 @@ BENCH_FLAGS ?= --benchmark_min_time=0.1 --benchmark_min_warmup_time=0.1 --benchm
 WEB_BENCH ?= build-web-bench
 bench:
 	@scripts/setup.sh core bench
-	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZDORAN_STATIC_RUNNERS=ON -DZDORAN_BENCH=ON)
-	@cmake --build $(BUILD) -j $(JOBS) --target zdoran-bench
+	$(call CONFIGURE,$(BUILD),$(BUILD_OPTIONS) -DZDORAN_BENCH=ON)
+	$(call BUILD_IN,$(BUILD),--target zdoran-bench)
 	taskset -c $(BENCH_CPU) ./$(BUILD)/bench/zdoran-bench $(BENCH_FLAGS) --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
 	python3 bench/report.py $(BUILD)/bench.json bench/README.md $(WEB_BENCH)/web.json
 
@@ -88,8 +105,24 @@ INSTALL_BUILD ?= build-install
 install:
 	@scripts/setup.sh core docs
 	$(call CONFIGURE,$(INSTALL_BUILD),-DCMAKE_BUILD_TYPE=Release -DZDORAN_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX))
-	@cmake --build $(INSTALL_BUILD) -j $(JOBS)
-	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD)
+	$(call SKIPPED,$(INSTALL_BUILD))
+	$(call BUILD_IN,$(INSTALL_BUILD))
+	@DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD) | grep -v '^-- Up-to-date:' || true
+	@echo "make install: the files are listed in $(INSTALL_BUILD)/install_manifest.txt"
+
+# Removes the files that the last make install put in place, as its
+# manifest lists them (without DESTDIR: give the same one again), and the
+# folder of our own that held the notices; folders shared with other
+# programs (bin/, the icon theme's) stay.
+uninstall:
+	@[ -f $(INSTALL_BUILD)/install_manifest.txt ] || \
+	  { echo "make uninstall: no $(INSTALL_BUILD)/install_manifest.txt: nothing was installed from here" >&2; exit 1; }
+	@while IFS= read -r file || [ -n "$$file" ]; do \
+	  rm -f -- "$(DESTDIR)$$file"; \
+	  case "$$file" in */zdoran/*) rmdir -- "$(DESTDIR)$$(dirname -- "$$file")" 2>/dev/null || true ;; esac; \
+	done <$(INSTALL_BUILD)/install_manifest.txt; \
+	echo "make uninstall: removed the $$(grep -c '' $(INSTALL_BUILD)/install_manifest.txt) files of $(INSTALL_BUILD)/install_manifest.txt"; \
+	rm -f $(INSTALL_BUILD)/install_manifest.txt
 
 # The Debian package, zdoran_VERSION_ARCH.deb, built from a copy of the work
 # tree in $(DEB_BUILD); check-deb runs lintian and the validators on it, then
@@ -97,13 +130,14 @@ install:
 DEB_BUILD ?= build-deb
 deb:
 	@scripts/setup.sh core docs package
-	@debian/make-deb $(DEB_BUILD)
+	@JOBS=$(JOBS) debian/make-deb $(DEB_BUILD)
 
 check-deb: deb
 	@debian/check-deb $(DEB_BUILD)
 
+# Every folder that the targets above make.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(WEB_BENCH) $(INSTALL_BUILD) $(DEB_BUILD) build-fuzz
 
 # The page's benchmarks: the nine screens and the frame conversion timed by
 # one small driver (bench/web), built as the page is (emscripten, run under

@@ -6,9 +6,7 @@
 include(GNUInstallDirs)
 
 set(ZDORAN_APP_ID io.github.zdoran.Zdoran)
-set(ZDORAN_HOMEPAGE "https://zdoran.example.org" CACHE STRING
-    "The project's web address in the AppStream metadata (a placeholder until the project has one)")
-set(ZDORAN_ICON_SIZES 16 24 32 48 64 128 256)
+set(ZDORAN_ICON_SIZES 16 24 32 48 64 128 256 512)
 
 # The version's one home is project(zdoran VERSION ...); each program says
 # it in --version from this header.
@@ -27,43 +25,33 @@ install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(data_files)
 
-# Cuts the icons out of the program's own picture: for the desktop entry
-# here, and for the web page (make web builds it natively).
-add_executable(zdoran-crop-scale ${CMAKE_SOURCE_DIR}/data/icons/crop_scale.cpp)
-target_link_libraries(zdoran-crop-scale PRIVATE PNG::PNG)
-
 # The desktop entry, its metadata and its icons belong to the window program.
 if(TARGET zdoran)
   install(FILES ${CMAKE_SOURCE_DIR}/data/${ZDORAN_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # The release in the metadata is this version, dated by SOURCE_DATE_EPOCH
+  # when the build has one (a package's build does), so that one source
+  # makes the same file.
+  string(TIMESTAMP ZDORAN_RELEASE_DATE "%Y-%m-%d" UTC)
   configure_file(${CMAKE_SOURCE_DIR}/data/${ZDORAN_APP_ID}.metainfo.xml.in
                  ${CMAKE_BINARY_DIR}/data/${ZDORAN_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/data/${ZDORAN_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-  # The icons are the main menu's panel as zdoran-headless draws it.
-  set(icon_dir ${CMAKE_BINARY_DIR}/data/icons)
-  set(icon_files)
+  # The icon: the drawing itself, and a PNG of it at each size.
+  install(FILES ${ZDORAN_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   foreach(size IN LISTS ZDORAN_ICON_SIZES)
-    list(APPEND icon_files ${icon_dir}/${size}x${size}/apps/${ZDORAN_APP_ID}.png)
-    install(FILES ${icon_dir}/${size}x${size}/apps/${ZDORAN_APP_ID}.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    set(png ${CMAKE_BINARY_DIR}/data/icons/${size}x${size}/apps/${ZDORAN_APP_ID}.png)
+    zdoran_icon_png(${png} ${size})
+    list(APPEND data_files ${png})
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
-  string(REPLACE ";" "," icon_sizes "${ZDORAN_ICON_SIZES}")
-  add_custom_command(
-    OUTPUT ${icon_files}
-    COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:zdoran-headless>
-            -DCROP_SCALE=$<TARGET_FILE:zdoran-crop-scale> -DOUT=${icon_dir}
-            -DNAME=${ZDORAN_APP_ID} -DSIZES=${icon_sizes}
-            -P ${CMAKE_SOURCE_DIR}/data/icons/make_icons.cmake
-    DEPENDS zdoran-headless zdoran-crop-scale ${CMAKE_SOURCE_DIR}/data/icons/make_icons.cmake
-    COMMENT "Making the icons from the main menu"
-    VERBATIM)
-  list(APPEND data_files ${icon_files})
 endif()
 
 # The manual pages: scdoc sources, with the version and the installed
-# paths filled in, turned into roff.
+# paths filled in, turned into roff. After the title line (which turns
+# hyphenation back on), neither hyphenation nor a break after a hyphen:
+# names such as zdoran-headless, Z-DORAN or InitGraph never break.
 find_program(ZDORAN_SCDOC scdoc)
 if(ZDORAN_SCDOC)
   set(man_dir ${CMAKE_BINARY_DIR}/man)
@@ -71,7 +59,7 @@ if(ZDORAN_SCDOC)
     configure_file(${CMAKE_SOURCE_DIR}/docs/man/${program}.1.scd ${man_dir}/${program}.1.scd @ONLY)
     add_custom_command(
       OUTPUT ${man_dir}/${program}.1
-      COMMAND sh -c [["$0" < "$1" > "$2.new" && mv "$2.new" "$2"]]
+      COMMAND sh -c [["$0" < "$1" > "$2.new" && sed -i -e '/^\.TH /a .nh' -e '/^\.TH /a .cflags 0 -\\(hy' "$2.new" && mv "$2.new" "$2"]]
               ${ZDORAN_SCDOC} ${man_dir}/${program}.1.scd ${man_dir}/${program}.1
       DEPENDS ${man_dir}/${program}.1.scd
       COMMENT "Writing the manual page ${program}(1)"

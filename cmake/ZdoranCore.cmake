@@ -15,6 +15,10 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(ZDORAN_FONT_8X8 /usr/share/consolefonts/Uni2-VGA8.psf.gz CACHE FILEPATH "8x8 bitmap font (PSF)")
 set(ZDORAN_FONT_8X16 /usr/share/consolefonts/Uni2-VGA16.psf.gz CACHE FILEPATH "8x16 bitmap font (PSF)")
 set(ZDORAN_FONT_STROKED /usr/share/hershey-fonts/rowmant.jhf CACHE FILEPATH "Hershey Triplex Roman (JHF)")
+include(${CMAKE_CURRENT_LIST_DIR}/Requirements.cmake)
+zdoran_require_file(ZDORAN_FONT_8X8 "The 8x8 console font" console-setup-linux)
+zdoran_require_file(ZDORAN_FONT_8X16 "The 8x16 console font" console-setup-linux)
+zdoran_require_file(ZDORAN_FONT_STROKED "The stroked font" hershey-fonts-data)
 
 # The page's copy of the PC key codes (pc_keys.js at <output>), made from the
 # C++ table, and a target <target> that makes it.

@@ -98,7 +98,7 @@ def bitmap_table(path, want_height, cp437):
     if height != want_height:
         sys.exit("gen_fonts: %s is %d pixels high, not %d" % (path, height, want_height))
     fallback = umap.get(0xFFFD, umap.get(ord("?"), 0))
-    table, missing = [], []
+    table = []
     for byte, u in enumerate(cp437):
         if byte == 0:
             table.append([0] * height)  # byte 0 shows as a blank cell
@@ -110,12 +110,9 @@ def bitmap_table(path, want_height, cp437):
             if byte in REQUIRED_BYTES or 0x20 <= byte < 0x7F:
                 sys.exit("gen_fonts: %s lacks U+%04X (byte 0x%02X), which the program draws"
                          % (path, u, byte))
-            missing.append("%02X" % byte)
+            # A byte the program never draws: nothing to tell anyone.
             index = fallback
         table.append(glyphs[index])
-    if missing:
-        print("gen_fonts: %s: replacement glyph for bytes %s"
-              % (os.path.basename(path), " ".join(missing)), file=sys.stderr)
     return table
 
 

@@ -125,7 +125,8 @@ TEST_F(Converter, MapsThroughTheUnicodeTableAndFillsGapsWithTheReplacementGlyph)
   EXPECT_NE(text.find("{0xBE,0xBE,0xBE,0xBE,0xBE,0xBE,0xBE,0xBE},  // 0x41"), std::string::npos);
   EXPECT_NE(text.find("{0x11,0x11,0x11,0x11,0x11,0x11,0x11,0x11},  // 0x01"), std::string::npos);
   EXPECT_NE(text.find("{0x6B,0x6B,0x6B,0x6B,0x6B,0x6B,0x6B,0x6B},  // 0x94"), std::string::npos);
-  EXPECT_NE(Read(dir_ + "/stderr.txt").find("01 02"), std::string::npos);
+  // Bytes the screens never draw are no news to anyone building.
+  EXPECT_EQ(Read(dir_ + "/stderr.txt"), "");
 }
 
 TEST_F(Converter, RefusesAFontWithoutAByteTheScreensDraw) {

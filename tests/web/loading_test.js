@@ -31,8 +31,9 @@ function get(url, headers = {}) {
 
 test('the deploy folder holds the page\'s files and nothing else', () => {
   const files = fs.readdirSync(pageDir).sort();
-  const page = ['endings.js', 'icon-168.png', 'icon-336.png', 'index.html', 'keys.js', 'manifest.webmanifest', 'page.css',
-                'page.js', 'pc_keys.js', 'session.js', 'sw.js', 'zdoran.js', 'zdoran.wasm'];
+  const page = ['endings.js', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'index.html', 'keys.js',
+                'manifest.webmanifest', 'page.css', 'page.js', 'pc_keys.js', 'session.js', 'sw.js', 'zdoran.js',
+                'zdoran.wasm'];
   const gzipped = page.filter((file) => !file.endsWith('.png')).map((file) => `${file}.gz`);
   assert.deepEqual(files, [...page, ...gzipped].sort());
   const manifest = JSON.parse(fs.readFileSync(path.join(pageDir, 'manifest.webmanifest'), 'utf8'));
@@ -50,7 +51,7 @@ test('the server hands out the page\'s files with their types, gzipped when aske
     '': 'text/html; charset=utf-8', 'index.html': 'text/html; charset=utf-8',
     'page.js': 'text/javascript; charset=utf-8', 'page.css': 'text/css; charset=utf-8',
     'zdoran.wasm': 'application/wasm', 'manifest.webmanifest': 'application/manifest+json',
-    'icon-168.png': 'image/png',
+    'icon-192.png': 'image/png',
   };
   for (const [name, type] of Object.entries(types)) {
     const file = fs.readFileSync(path.join(pageDir, name || 'index.html'));

@@ -115,18 +115,22 @@ test('Alt+M at the prompt opens the circle at once, pasted text is typed, Ctrl+P
 
 // The program carries the runner's own key-script parser and writer for links
 // and files (about 11 KB) and the record of the screen's words for speech and
-// copying (about 8 KB).
-test('the page is small: every file of the deploy folder as served, gzipped where it can be, under 96 KB', (t) => {
+// copying (about 8 KB). The icons (192 and 512 pixels, and the maskable one,
+// for installing the page) have a budget of their own.
+test('the page is small: every file of the deploy folder as served, gzipped where it can be, under 96 KB, the icons under 48 KB', (t) => {
   let total = 0;
+  let icons = 0;
   for (const file of fs.readdirSync(pageDir).filter((name) => !name.endsWith('.gz')).sort()) {
     const gzipped = path.join(pageDir, `${file}.gz`);
     const served = fs.statSync(fs.existsSync(gzipped) ? gzipped : path.join(pageDir, file)).size;
     // The gzip copies are the build's own; they must hold the file.
     if (fs.existsSync(gzipped))
       assert.ok(zlib.gunzipSync(fs.readFileSync(gzipped)).equals(fs.readFileSync(path.join(pageDir, file))), file);
-    total += served;
+    if (file.startsWith('icon-')) icons += served;
+    else total += served;
     t.diagnostic(`${file}: ${served} bytes`);
   }
-  t.diagnostic(`the page in all: ${total} bytes`);
+  t.diagnostic(`the page in all: ${total} bytes, and ${icons} bytes of icons`);
   assert.ok(total < 96 * 1024, `${total} bytes`);
+  assert.ok(icons < 48 * 1024, `${icons} bytes of icons`);
 });

@@ -1,10 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Everything the browser test needs, installed and built once and then kept
 # up to date: the Debian packages, playwright-core and axe-core from npm (the
-# browser is Debian's, nothing is downloaded for it) and the page itself,
-# whose icons the native zdoran-headless of this build draws.
+# browser is Debian's, nothing is downloaded for it) and the page itself.
 #
-# cmake -DSOURCE_DIR=... -DPAGE_DIR=... -DNODE_DIR=... -DPACKAGE_DIR=... -DHEADLESS=... -DCROP_SCALE=... -P prepare_page.cmake
+# cmake -DSOURCE_DIR=... -DPAGE_DIR=... -DNODE_DIR=... -DPACKAGE_DIR=... -P prepare_page.cmake
 
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
@@ -33,7 +32,7 @@ endif()
 # The page, built as make web builds it, in a folder of its own.
 find_program(EMCMAKE emcmake REQUIRED)
 run("Configuring the page" ${EMCMAKE} ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${PAGE_DIR}
-    -DCMAKE_BUILD_TYPE=Release -DZDORAN_HEADLESS=${HEADLESS} -DZDORAN_CROP_SCALE=${CROP_SCALE} OUTPUT_QUIET)
+    -DCMAKE_BUILD_TYPE=Release OUTPUT_QUIET)
 # As many jobs as CMAKE_BUILD_PARALLEL_LEVEL asks for, or one a core.
 if(DEFINED ENV{CMAKE_BUILD_PARALLEL_LEVEL})
   set(jobs $ENV{CMAKE_BUILD_PARALLEL_LEVEL})

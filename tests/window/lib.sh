@@ -51,9 +51,12 @@ start_xvfb() {  # WIDTHxHEIGHT
 }
 
 # A home of the test's own: pictures and settings stay in the work folder.
+# Each start_app begins without the window's remembered settings, unless
+# keep_settings=1.
 export HOME="$work/home"
-unset XDG_CONFIG_HOME
+export XDG_CONFIG_HOME="$HOME/.config"
 mkdir -p "$HOME"
+settings_file="$XDG_CONFIG_HOME/zdoran/window.conf"
 
 # --- The headless runner's pictures ------------------------------------------
 reference() {  # NAME KEYS [EXPECTED_STATUS]
@@ -79,6 +82,7 @@ find_window() {  # NAME
 start_app() {  # NAME [OPTIONS...]
   local name=$1
   shift
+  [ "${keep_settings:-0}" = 1 ] || rm -rf "$XDG_CONFIG_HOME/zdoran"
   "$zdoran" "$@" >"$work/$name.out" 2>"$work/$name.err" &
   app_pid=$!
   find_window "$name"

@@ -9,7 +9,7 @@
 #include "app/common/platform_hooks.h"
 #include "app/common/png_writer.h"
 #include "app/window/layout.h"
-#include "app/window/x11_desktop.h"
+#include "app/window/window_icon.h"
 #include "device/screen.h"
 
 namespace zdoran::window {
@@ -19,9 +19,15 @@ namespace {
 // The longest single sleep: waits stay short enough that a stop request
 // is never left waiting.
 constexpr std::uint32_t kLongestSleepMs = 200;
-// How long a line stays in the title.
-constexpr Uint64 kNoticeMs = 2000;
 constexpr const char* kTitle = "Z-DORAN";
+// The window's own keys, in the title for the first seconds: nothing else
+// on the screen says that they are there.
+constexpr const char* kHostKeysHint =
+    "F11 full screen, F12 save picture, Ctrl+V paste, Ctrl+Shift+C copy text, Ctrl+Pause stop";
+constexpr Uint64 kHintMs = 6000;
+// The smallest window that stays readable: half the picture's size.
+constexpr int kSmallestWidth = kScreenWidth / 2;
+constexpr int kSmallestHeight = kScreenHeight / 2;
 
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
@@ -66,11 +72,12 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
 
 // The clipboard's text, read on X11 by our own transfer, which takes large
 // ones too; elsewhere by SDL.
-ClipboardText ReadClipboard(SDL_Window* window, std::size_t limit) {
-  if (std::optional<ClipboardText> x11 = ReadX11Clipboard(window, limit)) return *x11;
+ClipboardText ReadClipboard(SDL_Window* window, std::size_t limit, Selection which) {
+  if (std::optional<ClipboardText> x11 = ReadX11Clipboard(window, limit, which)) return *x11;
   ClipboardText clip;
-  if (!SDL_HasClipboardText()) return clip;
-  char* text = SDL_GetClipboardText();
+  const bool primary = which == Selection::Primary;
+  if (!(primary ? SDL_HasPrimarySelectionText() : SDL_HasClipboardText())) return clip;
+  char* text = primary ? SDL_GetPrimarySelectionText() : SDL_GetClipboardText();
   if (!text) {
     clip.error = SDL_GetError();
     return clip;
@@ -98,14 +105,24 @@ WindowHost::Opened WindowHost::Open(const WindowOptions& options) {
 
   SDL_Rect desktop{0, 0, kScreenWidth, kScreenHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
-  const int scale = options.scale > 0 ? options.scale : DefaultWindowScale(desktop.w, desktop.h);
+  // The command line's choice, else what the window was last left at.
+  host->settings_path_ = SettingsPath();
+  const ParsedSettings remembered =
+      host->settings_path_.empty() ? ParsedSettings{} : ReadSettings(host->settings_path_);
+  if (!remembered.problem.empty()) std::fprintf(stderr, "zdoran: %s\n", remembered.problem.c_str());
+  const StartSettings start = ChooseStartSettings(options, remembered.settings, desktop.w, desktop.h);
+  if (!start.note.empty()) std::fprintf(stderr, "zdoran: %s\n", start.note.c_str());
+  host->settings_ = start.settings;
+  host->saved_settings_ = remembered.settings;
+  const int scale = start.settings.scale;
   host->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                                    kScreenHeight * scale,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!host->window_) return {nullptr, SdlError("cannot open a window")};
   host->shown_title_ = kTitle;
-  // Half size is the smallest that stays readable.
-  SDL_SetWindowMinimumSize(host->window_, kScreenWidth / 2, kScreenHeight / 2);
+  SDL_SetWindowMinimumSize(host->window_, kSmallestWidth, kSmallestHeight);
+  if (const std::string why = SetWindowIcon(host->window_); !why.empty())
+    std::fprintf(stderr, "zdoran: %s\n", why.c_str());
   host->renderer_ = SDL_CreateRenderer(host->window_, -1, 0);
   if (!host->renderer_) return {nullptr, SdlError("cannot open a window: no renderer")};
   host->texture_ = SDL_CreateTexture(host->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -116,15 +133,18 @@ WindowHost::Opened WindowHost::Open(const WindowOptions& options) {
   SDL_SetTextureScaleMode(host->texture_, SDL_ScaleModeNearest);
   SDL_AddEventWatch(&WindowHost::WatchEvent, host.get());
 
-  // The mouse plays no part; its events would only wake the host.
-  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERMOTION,
-                      SDL_FINGERDOWN, SDL_FINGERUP, SDL_KEYMAPCHANGED})
+  // The mouse plays no part but for the middle button's paste; its other
+  // events would only wake the host.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERMOTION, SDL_FINGERDOWN,
+                      SDL_FINGERUP, SDL_KEYMAPCHANGED})
     SDL_EventState(type, SDL_IGNORE);
   SDL_StartTextInput();
 
   // Shown only once it can draw, so it never appears half set up.
   host->pixels_.assign(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0xFF000000u);
-  if (options.fullscreen) host->SetFullscreen(true);
+  if (start.settings.fullscreen) host->SetFullscreen(true);
+  if (start.save) host->SaveSettings();
+  host->Notice(kHostKeysHint, kHintMs);
   SDL_ShowWindow(host->window_);
   host->Redraw();
   return {std::move(host), {}};
@@ -186,6 +206,8 @@ void WindowHost::HoldFinalPicture(const Screen& screen, int status) {
   char title[96];
   std::snprintf(title, sizeof title, "%s - Runtime error %03d - press a key or close the window", kTitle, status);
   title_ = title;
+  // The error's line in the title goes before any other.
+  notice_.clear();
   Show(screen);
   UpdateTitle();
   while (!StopRequested()) WaitForEvents(kLongestSleepMs);
@@ -232,7 +254,11 @@ void WindowHost::HandleEvent(const SDL_Event& event) {
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_requested_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resized(event.window.data1, event.window.data2);
       redraw_ = true;
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_MIDDLE && !holding_) PasteClipboard(Selection::Primary);
       return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -311,10 +337,40 @@ void WindowHost::Redraw() {
 
 void WindowHost::ToggleFullscreen() { SetFullscreen(!fullscreen_); }
 
+void WindowHost::Resized(int width, int height) {
+  // Full screen's size is the display's, not the user's choice.
+  if (fullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+  if (width < kSmallestWidth || height < kSmallestHeight) {
+    // Only a window manager keeps to the smallest size that the window
+    // asks for; without one, the window holds to it itself.
+    SDL_SetWindowSize(window_, std::max(width, kSmallestWidth), std::max(height, kSmallestHeight));
+    return;
+  }
+  SettingsChanged({ScaleOfWindow(width, height), false});
+}
+
+void WindowHost::SettingsChanged(const WindowSettings& now) {
+  if (now == settings_) return;
+  settings_ = now;
+  SaveSettings();
+}
+
+void WindowHost::SaveSettings() {
+  if (settings_path_.empty() || saved_settings_ == settings_) return;
+  const std::string why = WriteSettings(settings_path_, settings_);
+  if (why.empty()) {
+    saved_settings_ = settings_;
+  } else if (!settings_failed_) {
+    settings_failed_ = true;
+    std::fprintf(stderr, "zdoran: %s\n", why.c_str());
+  }
+}
+
 void WindowHost::SetFullscreen(bool on) {
   if (on == fullscreen_) return;
   fullscreen_ = on;
   redraw_ = true;
+  SettingsChanged({settings_.scale, on});
   if (on) {
     desktop_fullscreen_ = DesktopDoesFullscreen(window_);
     if (desktop_fullscreen_) {
@@ -363,8 +419,8 @@ void WindowHost::SavePicture() {
   }
 }
 
-void WindowHost::PasteClipboard() {
-  const ClipboardText clip = ReadClipboard(window_, kLargestPaste);
+void WindowHost::PasteClipboard(Selection which) {
+  const ClipboardText clip = ReadClipboard(window_, kLargestPaste, which);
   if (!clip.error.empty()) {
     Notice("cannot paste: " + clip.error);
     return;
@@ -397,9 +453,9 @@ void WindowHost::CopyScreenText() {
   Notice("the screen's text is on the clipboard");
 }
 
-void WindowHost::Notice(const std::string& text) {
+void WindowHost::Notice(const std::string& text, Uint64 ms) {
   notice_ = text;
-  notice_until_ = SDL_GetTicks64() + kNoticeMs;
+  notice_until_ = SDL_GetTicks64() + ms;
   UpdateTitle();
 }
 

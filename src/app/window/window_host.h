@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "app/window/key_map.h"
 #include "app/window/options.h"
 #include "app/window/picture_folder.h"
+#include "app/window/settings.h"
+#include "app/window/x11_desktop.h"
 #include "device/host.h"
 #include "device/render.h"
 
@@ -67,14 +71,23 @@ class WindowHost final : public Host {
   void Show(const Screen& screen);
   void Redraw();
   void SavePicture();
-  void PasteClipboard();
+  void PasteClipboard(Selection which = Selection::Clipboard);
   // Puts the words on the screen on the clipboard, in reading order.
   void CopyScreenText();
   void ToggleFullscreen();
   void SetFullscreen(bool on);
+  // A new window size: kept no smaller than the floor, also where no window
+  // manager holds it there, and remembered as a scale.
+  void Resized(int width, int height);
+  // The user changed the window: the settings file follows.
+  void SettingsChanged(const WindowSettings& now);
+  // Writes `settings_` unless the file holds them already, saying once on
+  // standard error when they cannot be written.
+  void SaveSettings();
 
-  // A line in the title for two seconds.
-  void Notice(const std::string& text);
+  // A line in the title, for two seconds unless told.
+  static constexpr Uint64 kNoticeMs = 2000;
+  void Notice(const std::string& text, Uint64 ms = kNoticeMs);
   void UpdateTitle();
   // How long a wait may sleep before the title must change.
   std::uint32_t SleepLimit(std::uint32_t timeout_ms) const;
@@ -109,6 +122,12 @@ class WindowHost final : public Host {
   bool fullscreen_ = false;
   bool desktop_fullscreen_ = false;
   SDL_Rect windowed_{0, 0, 0, 0};
+
+  // The window's settings now, and what the settings file holds.
+  std::filesystem::path settings_path_;
+  WindowSettings settings_;
+  std::optional<WindowSettings> saved_settings_;
+  bool settings_failed_ = false;
 
   std::string title_ = "Z-DORAN";
   std::string shown_title_;

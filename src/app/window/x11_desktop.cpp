@@ -190,7 +190,7 @@ std::string LocalDisplayProblem(const std::string& display) {
   return "no X server is running there (" + socket + ": " + std::strerror(errno) + ")";
 }
 
-std::optional<ClipboardText> ReadX11Clipboard(SDL_Window* window, std::size_t limit) {
+std::optional<ClipboardText> ReadX11Clipboard(SDL_Window* window, std::size_t limit, Selection which) {
   const std::optional<X11Window> x11 = X11Of(window);
   const Xlib* x = Xlib::Get();
   if (!x11 || !x) return std::nullopt;
@@ -202,7 +202,9 @@ std::optional<ClipboardText> ReadX11Clipboard(SDL_Window* window, std::size_t li
     return clip;
   }
   const auto atom = [&](const char* name) { return x->intern_atom(display, name, False); };
-  const Atom clipboard = atom("CLIPBOARD");
+  const bool primary = which == Selection::Primary;
+  const Atom clipboard = primary ? XA_PRIMARY : atom("CLIPBOARD");
+  const std::string name = primary ? "the selection" : "the clipboard";
   const Atom incremental = atom("INCR");
   const Atom property = atom("ZDORAN_PASTE");
   if (x->get_selection_owner(display, clipboard) == None) return clip;
@@ -216,11 +218,11 @@ std::optional<ClipboardText> ReadX11Clipboard(SDL_Window* window, std::size_t li
   const Uint64 deadline = SDL_GetTicks64() + 2000;
   XEvent event;
   if (!connection.WaitFor([](const XEvent& e) { return e.type == SelectionNotify; }, deadline, event)) {
-    clip.error = "the clipboard's owner did not answer";
+    clip.error = name + "'s owner did not answer";
     return clip;
   }
   if (event.xselection.property == None) {
-    clip.error = "the clipboard holds no text";
+    clip.error = name + " holds no text";
     return clip;
   }
   const std::size_t keep = limit + 4;

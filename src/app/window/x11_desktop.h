@@ -34,9 +34,14 @@ struct ClipboardText {
   std::string error;
 };
 
-// The clipboard's text as the X server's clipboard owner gives it, large
-// (incremental) transfers included; nothing when not on X11.
-std::optional<ClipboardText> ReadX11Clipboard(SDL_Window* window, std::size_t limit);
+// Which of the desktop's texts a paste takes: the clipboard (Ctrl+V), or
+// the selection that was last marked with the mouse (middle click).
+enum class Selection { Clipboard, Primary };
+
+// The clipboard's or the selection's text as its owner on the X server
+// gives it, large (incremental) transfers included; nothing when not on X11.
+std::optional<ClipboardText> ReadX11Clipboard(SDL_Window* window, std::size_t limit,
+                                              Selection which = Selection::Clipboard);
 
 // Why the display named in `display` (DISPLAY's value) cannot be reached,
 // when that can be told without a connection: no X server listening on a
