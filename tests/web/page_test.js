@@ -42,13 +42,13 @@ test('the circle with r = 1, screen for screen as the headless runner, then the 
   await page.keyboard.press('Enter');
   await waitIdle(page);
   await expectPicture(page, 'circle', '<Enter>2\n1<Enter>\n', 3);
-  // On a desktop the picture stands at a whole number of pixels for each of
-  // its own, sharp.
+  // On a desktop the picture takes all the room beside the side column
+  // (1024 less the margins and the 280 pixels of the column), scaled up sharp.
   const shown = await page.evaluate(() => {
     const canvas = document.getElementById('canvas');
-    return { width: canvas.getBoundingClientRect().width, sharp: canvas.classList.contains('sharp') };
+    return { width: canvas.getBoundingClientRect().width, rendering: getComputedStyle(canvas).imageRendering };
   });
-  assert.deepEqual(shown, { width: 640, sharp: true });
+  assert.deepEqual(shown, { width: 716, rendering: 'pixelated' });
   if (pageScreenshot) await page.screenshot({ path: pageScreenshot });
 
   await page.keyboard.press('9');

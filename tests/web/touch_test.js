@@ -36,10 +36,10 @@ function layoutOf(page) {
     return {
       viewport: { width: window.innerWidth, height: window.innerHeight },
       screen: box(document.getElementById('screen')),
-      keypad: keypad.hidden ? null : box(keypad),
+      keypad: getComputedStyle(keypad).display === 'none' ? null : box(keypad),
       keys: [...keypad.querySelectorAll('button')].map(box),
       scroll: { width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight },
-      sharp: document.getElementById('canvas').classList.contains('sharp'),
+      rendering: getComputedStyle(document.getElementById('canvas')).imageRendering,
       touchAction: [document.body, keypad.querySelector('button')].map((e) => getComputedStyle(e).touchAction),
       zoom: window.visualViewport.scale,
     };
@@ -61,7 +61,7 @@ function assertPhoneLayout(layout, orientation) {
     assert.ok(k.width >= 44 && k.height >= 44, `a key of ${k.width}x${k.height}`);
   }
   // Below one CSS pixel for each of its own, the picture is scaled smoothly.
-  assert.equal(layout.sharp, false);
+  assert.equal(layout.rendering, 'auto');
   assert.ok(Math.abs(screen.width / screen.height - 4 / 3) < 0.01, `a picture of ${screen.width}x${screen.height}`);
   if (orientation === 'portrait') {
     assert.ok(Math.abs(screen.width - viewport.width) < 1, `the picture is ${screen.width} wide`);
@@ -109,8 +109,9 @@ test('the editing keys on the keypad: Backspace, Esc, the sign, the point and e'
   await tap(page, 'Backspace');
   await tap(page, 'Enter');
   await expectPicture(page, 'editing', '<Enter>27<Backspace>9<Esc>-1.5e0+<Backspace><Enter>', 3);
-  // Ctrl-Break on a result screen ends the program with 255.
+  // Ctrl-Break on a result screen ends the program with 255, once asked.
   await page.tap(key('Ctrl+Break'));
+  await page.tap('#break-yes');
   assert.equal((await waitEnded(page)).exitStatus, 255);
   assert.deepEqual(page.errors, []);
   await closePage(page);

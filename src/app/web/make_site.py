@@ -5,9 +5,12 @@
 Each file is copied in, the page's own scripts and style sheet (named
 with --own) without their comment lines, which only the source needs; the
 service worker is made from its template with
-the list of files it keeps for offline use and a version made of the
-project's version and a digest of every file, so that a new build with any
-change replaces the old cache and an unchanged one keeps it. Beside each
+the list of files it keeps for offline use, each with its SHA-256 digest so
+that it caches only whole files, and a version made of the project's
+version and a digest of every file, so that a new build with any change
+replaces the old cache and an unchanged one keeps it. In our own files,
+@FILE:NAME@ becomes the size and SHA-256 digest of the file NAME, for a
+script that checks what it downloads. Beside each
 file that compresses, a gzip copy (FILE.gz) for servers that hand out
 pre-compressed files. Files left from an earlier build are removed; files
 whose content is unchanged keep their time stamps.
@@ -60,6 +63,7 @@ def main():
     args = parser.parse_args()
 
     contents = {}
+    own = set()
     for path in args.own + args.files:
         name = os.path.basename(path)
         if name in contents or name == SERVICE_WORKER:
@@ -67,6 +71,18 @@ def main():
         with open(path, 'rb') as f:
             data = f.read()
         contents[name] = without_comments(name, data) if path in args.own else data
+        if path in args.own:
+            own.add(name)
+
+    # Our own files name only the others, which are final by now.
+    def file_facts(match):
+        name = match.group(1).decode()
+        if name not in contents or name in own:
+            raise SystemExit(f'make_site.py: @FILE:{name}@ names no file that is not our own')
+        data = contents[name]
+        return json.dumps({'size': len(data), 'sha256': hashlib.sha256(data).hexdigest()}).encode()
+    for name in own:
+        contents[name] = re.sub(rb'@FILE:([\w.-]+)@', file_facts, contents[name])
 
     digest = hashlib.sha256()
     for name in sorted(contents):
@@ -74,9 +90,10 @@ def main():
     with open(args.service_worker, 'rb') as f:
         template = without_comments(SERVICE_WORKER, f.read()).decode('utf-8')
     # The page is asked for as its folder too; that is index.html.
-    cached = ['./'] + sorted(contents)
+    cached = {name: hashlib.sha256(contents[name]).hexdigest() for name in sorted(contents)}
+    cached = {'./': cached['index.html'], **cached}
     contents[SERVICE_WORKER] = (template.replace('@VERSION@', f'{args.version}-{digest.hexdigest()[:16]}')
-                                .replace('@FILES@', json.dumps(cached))).encode('utf-8')
+                                .replace('@FILES@', json.dumps(cached, indent=0))).encode('utf-8')
 
     os.makedirs(args.out, exist_ok=True)
     wanted = set()

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The page around the program: loading it, the canvas and its layout, the
-// key queue with the on-screen keys, the screen-reader text, the status
-// line. The web host (web_host.cpp) calls the ZDoranPage functions; the
-// program itself is zdoran.js and zdoran.wasm, which this file loads.
+// The page around the program: loading it and starting it again, the
+// canvas, the key queue with the on-screen keys, the screen-reader text, the
+// endings and failures with what to do about them, and the page's buttons.
+// The web host (web_host.cpp) calls the ZDoranPage functions; the program
+// itself is zdoran.js (the factory ZDoranProgram, which makes a fresh run of
+// the program each time it is called) and zdoran.wasm, which this file
+// fetches and checks.
 'use strict';
 
 const ZDoranPage = (() => {
   const byId = (id) => document.getElementById(id);
-  const stage = byId('stage');
-  const screenBox = byId('screen');
   const canvas = byId('canvas');
   const context = canvas.getContext('2d', { alpha: false });
   const statusLine = byId('status');
+  const message = byId('message');
+  const ending = byId('ending');
+  const why = byId('why');
   const notice = byId('notice');
   const report = byId('report');
   const spoken = byId('spoken');
@@ -81,35 +85,17 @@ const ZDoranPage = (() => {
 
   // --- The picture ---------------------------------------------------------
 
-  // The picture in a 4:3 box as large as the stage allows: below one CSS
-  // pixel for each of its pixels it is scaled smoothly to fit, from there on
-  // by whole device pixels, sharp. The 640x400 text screen stands in the
-  // middle of the box with the same pixel size.
-  function layout() {
-    const ratio = window.devicePixelRatio || 1;
-    const room = stage.getBoundingClientRect();
-    const fit = Math.min(room.width / 640, room.height / 480);
-    const sharp = fit >= 1 && fit * ratio >= 1;
-    const cssPixel = sharp ? Math.floor(fit * ratio) / ratio : fit;
-    screenBox.style.width = `${640 * cssPixel}px`;
-    screenBox.style.height = `${480 * cssPixel}px`;
-    canvas.style.width = `${canvas.width * cssPixel}px`;
-    canvas.style.height = `${canvas.height * cssPixel}px`;
-    canvas.classList.toggle('sharp', sharp);
-  }
-
-  // rgba is a view of the program's memory, the canvas's bytes as they
-  // are: putImageData copies them before the program runs on.
+  // The style sheet lays the picture out: the canvas fills the largest 4:3
+  // box there is room for, whatever its own size.
   function present(rgba, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      layout();
     }
     context.putImageData(new ImageData(rgba, width, height), 0, 0);
     if (info.firstPictureMs === null) {
       info.firstPictureMs = performance.now();
-      statusLine.textContent = '';
+      message.textContent = '';
     }
   }
 
@@ -172,27 +158,43 @@ const ZDoranPage = (() => {
     report.hidden = false;
   }
 
-  function end(status) {
+  // Once the program has ended, or could not start, the keys can do nothing
+  // more: they are greyed until it runs again.
+  function stopKeys() {
     ended = true;
     count = 0;
     info.queued = 0;
+    wake = null;
+    stopRepeat();
+    for (const button of keypad.querySelectorAll('button')) button.disabled = true;
+    if (breakDialog.open) breakDialog.close();
+  }
+
+  function end(status) {
+    stopKeys();
     info.exitStatus = status;
     document.body.dataset.exitStatus = String(status);
     const sentence = `A program véget ért, kilépési kód: ${status}`;
     statusLine.textContent = sentence;
+    why.textContent = ZDoranEndings.explain(status);
+    ending.hidden = false;
     // The run-time error line is on the screen and has been said; what its
     // number means follows it.
     say(info.report !== '' ? [ZDoranEndings.explain(status), sentence].filter(Boolean) : [sentence]);
     setState('ended');
   }
 
-  // What went wrong while loading or starting, as one plain sentence.
+  // What went wrong while loading or starting, as one plain sentence that
+  // also says what to do about it.
+  const RETRY = 'Nyomja meg az Újra gombot';
   const FAILURES = {
     file: 'Fájlként megnyitva a program nem indul el: nyissa meg egy webkiszolgálóról, például a make serve-web paranccsal.',
-    network: 'A program nem töltődött le: a kiszolgáló nem érhető el, vagy hiányzik egy fájlja.',
-    refused: 'A böngésző nem engedi futtatni a programot, mert a WebAssembly tiltva van vagy nem támogatott.',
-    memory: 'Nincs elég memória a program elindításához: zárjon be néhány lapot, és töltse újra az oldalt.',
-    crash: 'A program váratlan hibával leállt; az oldal újratöltése újraindítja.',
+    network: `A program nem töltődött le: a kiszolgáló nem érhető el, vagy hiányzik egy fájlja. Ellenőrizze az internetkapcsolatot, és ${RETRY.toLowerCase()}.`,
+    damaged: `A program fájlja (zdoran.wasm) sérülten vagy hiányosan érkezett meg. ${RETRY}; ha ismét ezt látja, a kiszolgálón sérült a fájl, szóljon az üzemeltetőjének.`,
+    wrongType: `A kiszolgáló a program fájlja (zdoran.wasm) helyett mást küldött. ${RETRY}; ha ismét ezt látja, a kiszolgáló beállítása hibás, szóljon az üzemeltetőjének.`,
+    refused: 'A böngésző nem engedi futtatni a programot, mert a WebAssembly tiltva van vagy nem támogatott. Engedélyezze a WebAssemblyt, vagy nyissa meg az oldalt egy másik böngészőben.',
+    memory: `Nincs elég memória a program elindításához: zárjon be néhány lapot, és ${RETRY.toLowerCase()}.`,
+    crash: 'A program váratlan hibával leállt. Az Újra gomb újraindítja; ha a hiba visszatér, töltse újra az oldalt.',
   };
 
   class LoadFailure extends Error {
@@ -213,80 +215,119 @@ const ZDoranPage = (() => {
 
   function fail(error) {
     if (ended) return;
-    ended = true;
+    stopKeys();
     const kind = failureKind(error);
     const reason = String(error && error.message ? error.message : error);
     info.failure = { kind, sentence: FAILURES[kind], reason };
-    const sentence = document.createElement('strong');
-    sentence.textContent = FAILURES[kind];
-    const detail = document.createElement('span');
+    const sentence = document.createElement('p');
+    sentence.append(document.createElement('strong'));
+    sentence.firstChild.textContent = FAILURES[kind];
+    const detail = document.createElement('p');
     detail.className = 'reason';
     detail.textContent = `Technikai ok: ${reason}`;
-    statusLine.replaceChildren(sentence, detail);
+    const parts = [sentence, detail];
+    // Opened as a file the page can do nothing better the second time.
+    if (kind !== 'file') {
+      const again = document.createElement('button');
+      again.type = 'button';
+      again.id = 'retry';
+      again.textContent = 'Újra';
+      again.addEventListener('click', () => start(true));
+      parts.push(again);
+    }
+    message.replaceChildren(...parts);
+    message.setAttribute('role', 'alert');
     setState('failed');
   }
 
-  // --- The toolbar ---------------------------------------------------------
-
-  // The page's own buttons stand in one row beside the keypad's switch. Each
-  // is added with its label and what a click does; `hidden` keeps it out of
-  // sight until it applies. A click leaves the keyboard focus on the picture.
-  function addTool(label, action, { id = '', title = '', hidden = false } = {}) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = label;
-    if (id) button.id = id;
-    if (title) button.title = title;
-    button.hidden = hidden;
-    button.addEventListener('mousedown', (event) => event.preventDefault());
-    button.addEventListener('click', action);
-    tools.append(button);
-    return button;
-  }
-  // Without the script the buttons would do nothing, so they show only now.
-  tools.hidden = false;
-
   // --- Keys ----------------------------------------------------------------
 
-  // The on-screen keys in keypad order, four to a row; Enter stands two rows
-  // high, 0 two columns wide. [label, word, name of the key, class]
-  const KEYPAD = [
-    ['Kilép', CODE | 27, 'Esc', 'word'], ['Megszakít', BREAK, 'Ctrl+Break', 'word'],
-    ['e', 0x65], ['Töröl', CODE | 8, 'Backspace', 'word'],
-    ['7', 0x37], ['8', 0x38], ['9', 0x39], ['-', 0x2D],
-    ['4', 0x34], ['5', 0x35], ['6', 0x36], ['+', 0x2B],
-    ['1', 0x31], ['2', 0x32], ['3', 0x33], ['Bevitel', CODE | 13, 'Enter', 'word enter'],
-    ['0', 0x30, null, 'zero'], ['.', 0x2E],
-  ];
-  for (const [label, word, name, kind] of KEYPAD) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = label;
-    button.dataset.word = String(word);
-    button.dataset.key = name || label;
-    if (name) button.title = name;
-    if (kind) button.className = kind;
-    keypad.append(button);
+  // The on-screen keys stand in the page itself, so that their room is there
+  // before the first paint; this table gives each its key word, by the name
+  // in its data-key.
+  const KEY_WORDS = {
+    'Esc': CODE | 27, 'Ctrl+Break': BREAK, 'Backspace': CODE | 8, 'Enter': CODE | 13,
+    'e': 0x65, '-': 0x2D, '+': 0x2B, '.': 0x2E,
+  };
+  for (let digit = 0; digit <= 9; ++digit) KEY_WORDS[String(digit)] = 0x30 + digit;
+  // Held down, these keys repeat as a keyboard's would.
+  const REPEATING = new Set(['Backspace']);
+  const REPEAT_DELAY_MS = 500;
+  const REPEAT_EVERY_MS = 80;
+  const breakDialog = byId('break-dialog');
+
+  function press(button) {
+    const name = button.dataset.key;
+    // The break key ends the program: it asks first.
+    if (name === 'Ctrl+Break') breakDialog.showModal();
+    else enqueue([KEY_WORDS[name]]);
   }
+
+  // A press shows at once under the finger, with a short buzz where the
+  // device has one, and a held repeating key goes on typing.
+  let repeatTimer = null;
+  let pressedKey = null;
+  let pointerPressed = null;
+  function stopRepeat() {
+    clearTimeout(repeatTimer);
+    clearInterval(repeatTimer);
+    repeatTimer = null;
+    if (pressedKey) pressedKey.classList.remove('pressed');
+    pressedKey = null;
+  }
+  keypad.addEventListener('pointerdown', (event) => {
+    const button = event.target.closest('button[data-key]');
+    if (!button || button.disabled) return;
+    stopRepeat();
+    pressedKey = button;
+    button.classList.add('pressed');
+    if (event.pointerType === 'touch' && navigator.vibrate && navigator.userActivation &&
+        navigator.userActivation.hasBeenActive)
+      navigator.vibrate(10);
+    if (REPEATING.has(button.dataset.key)) {
+      pointerPressed = button;
+      press(button);
+      repeatTimer = setTimeout(() => {
+        repeatTimer = setInterval(() => press(button), REPEAT_EVERY_MS);
+      }, REPEAT_DELAY_MS);
+    }
+  });
+  for (const type of ['pointerup', 'pointercancel', 'pointerleave'])
+    keypad.addEventListener(type, stopRepeat);
   keypad.addEventListener('click', (event) => {
-    const button = event.target.closest('button[data-word]');
-    if (button) enqueue([Number(button.dataset.word)]);
+    const button = event.target.closest('button[data-key]');
+    if (!button) return;
+    // A repeating key typed already when the pointer went down.
+    if (button === pointerPressed) {
+      pointerPressed = null;
+      return;
+    }
+    press(button);
   });
   // A tap or click leaves the keyboard focus where it was, on the picture.
-  for (const control of [keypad, keypadToggle])
+  for (const control of [keypad, tools])
     control.addEventListener('mousedown', (event) => event.preventDefault());
 
+  byId('break-yes').addEventListener('click', () => {
+    breakDialog.close();
+    enqueue([BREAK]);
+  });
+  byId('break-no').addEventListener('click', () => breakDialog.close());
+  breakDialog.addEventListener('close', () => canvas.focus());
+
   function showKeypad(shown) {
-    keypad.hidden = !shown;
     document.body.dataset.keypad = shown ? 'shown' : 'hidden';
     keypadToggle.setAttribute('aria-pressed', String(shown));
-    layout();
   }
-  keypadToggle.addEventListener('click', () => showKeypad(keypad.hidden));
-  showKeypad(window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0);
+  keypadToggle.addEventListener('click', () => showKeypad(!keypadShown()));
+  const keypadShown = () => getComputedStyle(keypad).display !== 'none';
+  // The style sheet showed the keypad for a finger already; a touch screen
+  // it did not see as one still gets it.
+  if (navigator.maxTouchPoints > 0) showKeypad(true);
+  else keypadToggle.setAttribute('aria-pressed', String(keypadShown()));
 
   // Keys typed while a control of the page has the focus are the page's.
-  const PAGE_CONTROLS = 'button, a[href], input, select, textarea, summary';
+  const PAGE_CONTROLS = 'button, a[href], input, select, textarea, summary, dialog';
   window.addEventListener('keydown', (event) => {
     if (ended) return;
     if (event.target instanceof Element && event.target !== canvas && event.target.closest(PAGE_CONTROLS)) return;
@@ -305,61 +346,253 @@ const ZDoranPage = (() => {
       : '';
   });
 
-  window.addEventListener('resize', layout);
-  new ResizeObserver(layout).observe(stage);
-  layout();
   canvas.focus();
+
+  // --- The toolbar ---------------------------------------------------------
+
+  // The page's own buttons stand in one row at the end of the side column,
+  // where one more moves nothing. Each is added with its label and what a
+  // click does; `hidden` keeps it out of sight until it applies.
+  function addTool(label, action, { id = '', title = '', hidden = false } = {}) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    if (id) button.id = id;
+    if (title) button.title = title;
+    button.hidden = hidden;
+    button.addEventListener('click', action);
+    tools.append(button);
+    return button;
+  }
+
+  // The picture as a PNG file named after the moment it was taken.
+  function pictureName(now = new Date()) {
+    const two = (n) => String(n).padStart(2, '0');
+    return `zdoran-${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}-` +
+           `${two(now.getHours())}${two(now.getMinutes())}.png`;
+  }
+  const picturePng = () => new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+
+  byId('save').addEventListener('click', async () => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(await picturePng());
+    link.download = pictureName();
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  });
+
+  // Sharing is offered only where the browser can share a picture file.
+  const shareButton = byId('share');
+  const canShareFiles = () => typeof navigator.canShare === 'function' &&
+    navigator.canShare({ files: [new File([new Uint8Array(0)], 'zdoran.png', { type: 'image/png' })] });
+  shareButton.hidden = !canShareFiles();
+  shareButton.addEventListener('click', async () => {
+    const file = new File([await picturePng()], pictureName(), { type: 'image/png' });
+    try {
+      await navigator.share({ files: [file], title: 'Z-DORAN' });
+    } catch (error) {
+      // Called off by the user: nothing to say.
+      if (error.name !== 'AbortError') notice.textContent = `A kép megosztása nem sikerült: ${error.message}`;
+    }
+  });
+
+  const fullscreenButton = byId('fullscreen');
+  fullscreenButton.hidden = !document.fullscreenEnabled;
+  fullscreenButton.addEventListener('click', () => {
+    const done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+    done.catch((error) => { notice.textContent = `A teljes képernyő nem érhető el: ${error.message}`; });
+  });
+  document.addEventListener('fullscreenchange', () => {
+    fullscreenButton.setAttribute('aria-pressed', String(document.fullscreenElement !== null));
+    canvas.focus();
+  });
+
+  // The browser's offer to install the page as an app, kept for the button.
+  const installButton = byId('install');
+  let installOffer = null;
+  window.addEventListener('beforeinstallprompt', (event) => {
+    event.preventDefault();
+    installOffer = event;
+    installButton.hidden = false;
+  });
+  installButton.addEventListener('click', async () => {
+    const offer = installOffer;
+    installOffer = null;
+    installButton.hidden = true;
+    if (offer) await offer.prompt();
+  });
+  window.addEventListener('appinstalled', () => {
+    installOffer = null;
+    installButton.hidden = true;
+  });
+
+  byId('restart').addEventListener('click', () => start(false));
 
   // --- Loading -------------------------------------------------------------
 
-  async function instantiate(imports) {
+  // The size and SHA-256 digest of zdoran.wasm, written in by the build.
+  const PROGRAM_FILE = @FILE:zdoran.wasm@;
+  const WASM_MAGIC = [0x00, 0x61, 0x73, 0x6D];
+
+  const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+
+  // The program file, checked to be the one the build made before the
+  // browser is asked to compile it: so a cut or altered file, or a page the
+  // server sent in its place, is named as such.
+  async function programBytes(fresh) {
     let response;
     try {
-      response = await fetch('zdoran.wasm', { credentials: 'same-origin' });
+      response = await fetch('zdoran.wasm', { credentials: 'same-origin', cache: fresh ? 'no-cache' : 'default' });
     } catch (error) {
       throw new LoadFailure('network', `zdoran.wasm: ${error.message}`);
     }
     if (!response.ok) throw new LoadFailure('network', `zdoran.wasm: HTTP ${response.status} ${response.statusText}`);
     let bytes;
     try {
-      bytes = await response.arrayBuffer();
+      bytes = new Uint8Array(await response.arrayBuffer());
     } catch (error) {
-      throw new LoadFailure('network', `zdoran.wasm: ${error.message}`);
+      throw new LoadFailure('damaged', `zdoran.wasm: ${error.message}`);
     }
-    return WebAssembly.instantiate(bytes, imports);
+    if (!WASM_MAGIC.every((byte, i) => bytes[i] === byte)) {
+      const type = response.headers.get('Content-Type') || 'ismeretlen típus';
+      throw new LoadFailure('wrongType', `zdoran.wasm: nem WebAssembly-fájl (${type}, ${bytes.length} bájt)`);
+    }
+    if (bytes.length !== PROGRAM_FILE.size)
+      throw new LoadFailure('damaged', `zdoran.wasm: ${bytes.length} bájt érkezett ${PROGRAM_FILE.size} helyett`);
+    // The digest needs a secure page (https or the local machine).
+    if (crypto.subtle) {
+      const digest = hex(await crypto.subtle.digest('SHA-256', bytes));
+      if (digest !== PROGRAM_FILE.sha256)
+        throw new LoadFailure('damaged', `zdoran.wasm: az SHA-256 kivonat ${digest}, nem ${PROGRAM_FILE.sha256}`);
+    }
+    return bytes;
   }
 
-  function load() {
+  // The factory of zdoran.js, loaded by the page or, after a failed load,
+  // once more.
+  function programFactory(fresh) {
+    if (!fresh && typeof ZDoranProgram === 'function') return Promise.resolve(ZDoranProgram);
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = fresh ? `zdoran.js?${Date.now()}` : 'zdoran.js';
+      script.onload = () => (typeof ZDoranProgram === 'function' ? resolve(ZDoranProgram)
+        : reject(new LoadFailure('damaged', 'zdoran.js: nem adja a programot')));
+      script.onerror = () => reject(new LoadFailure('network', 'zdoran.js: a kérés nem sikerült'));
+      document.head.append(script);
+    });
+  }
+
+  // Puts the page back as it was before a run: no keys, no ending, a black
+  // picture, the loading line.
+  function reset() {
+    stopRepeat();
+    ended = false;
+    head = 0;
+    count = 0;
+    wake = null;
+    Object.assign(info, { queued: 0, firstPictureMs: null, exitStatus: null, report: '', failure: null,
+                          pasteCut: false, screenName: '' });
+    delete document.body.dataset.exitStatus;
+    for (const button of keypad.querySelectorAll('button')) button.disabled = false;
+    ending.hidden = true;
+    statusLine.textContent = '';
+    why.textContent = '';
+    report.textContent = '';
+    report.hidden = true;
+    notice.textContent = '';
+    message.setAttribute('role', 'status');
+    message.textContent = 'A program betöltése…';
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    setState('loading');
+  }
+
+  // One run of the program: the first, a restart after an end, or `fresh`
+  // after a failure, which fetches the files again. Each run is an instance
+  // of its own; the one before has ended and is dropped.
+  let run = 0;
+  let compiledProgram = null;
+  async function start(fresh) {
+    const thisRun = ++run;
+    reset();
     if (location.protocol === 'file:')
       return fail(new LoadFailure('file', `${location.href}: a böngésző file: címről nem tölti le a zdoran.wasm fájlt`));
     if (typeof WebAssembly !== 'object')
       return fail(new LoadFailure('refused', 'ebben a böngészőben nincs WebAssembly'));
-    window.addEventListener('error', (event) => fail(event.error || event.message));
-    window.addEventListener('unhandledrejection', (event) => fail(event.reason));
     // The emscripten runtime's settings. The program draws on the canvas
     // itself through ZDoranPage; it prints nothing else.
-    window.Module = {
+    const settings = {
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
       instantiateWasm(imports, receive) {
-        instantiate(imports).then((result) => receive(result.instance, result.module), fail);
+        // A restart makes a new instance of the module compiled before.
+        const compiled = compiledProgram && !fresh ? Promise.resolve(compiledProgram)
+          : programBytes(fresh).then((bytes) => WebAssembly.compile(bytes));
+        compiled
+          .then((module) => {
+            compiledProgram = module;
+            return WebAssembly.instantiate(module, imports);
+          })
+          .then((instance) => { if (thisRun === run) receive(instance, compiledProgram); }, failed);
         return {};
       },
-      onAbort: (what) => fail(what),
+      onAbort: (what) => failed(what),
     };
-    const script = document.createElement('script');
-    script.src = 'zdoran.js';
-    script.onerror = () => fail(new LoadFailure('network', 'zdoran.js: a kérés nem sikerült'));
-    document.body.append(script);
-
-    // Offline use: the service worker keeps the page's files.
-    if ('serviceWorker' in navigator) {
-      navigator.serviceWorker.register('sw.js').then(
-        () => { info.offline = 'registered'; },
-        (error) => { info.offline = `failed: ${error.message}`; });
+    const failed = (error) => { if (thisRun === run) fail(error); };
+    try {
+      (await programFactory(fresh))(settings).catch(failed);
+    } catch (error) {
+      failed(error);
     }
+    canvas.focus();
   }
-  load();
 
-  return { takeKeys, keyArrival, setState, present, screenText, output, ended: end, addTool, info };
+  window.addEventListener('error', (event) => fail(event.error || event.message));
+  window.addEventListener('unhandledrejection', (event) => fail(event.reason));
+  // zdoran.js comes after this file; the page starts the program once it
+  // has run.
+  document.addEventListener('DOMContentLoaded', () => start(false));
+
+  // --- Offline use and updates --------------------------------------------
+
+  // The service worker keeps the page's files. It is registered once the
+  // page has its own, so that it takes them from the browser's cache
+  // instead of downloading them a second time. A new version it has
+  // installed waits until the user switches to it.
+  const update = byId('update');
+  function offerUpdate(registration) {
+    if (!registration.waiting || !navigator.serviceWorker.controller) return;
+    update.hidden = false;
+    info.offline = 'update';
+  }
+  byId('switch').addEventListener('click', () => {
+    navigator.serviceWorker.getRegistration().then((registration) => {
+      if (registration && registration.waiting) registration.waiting.postMessage('switch');
+    });
+  });
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    let switching = false;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      // The first worker takes over a page that ran without one: nothing
+      // to switch. A later one has the user's word.
+      if (switching) location.reload();
+    });
+    byId('switch').addEventListener('click', () => { switching = true; });
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').then((registration) => {
+        info.offline = 'registered';
+        offerUpdate(registration);
+        registration.addEventListener('updatefound', () => {
+          const worker = registration.installing;
+          worker.addEventListener('statechange', () => {
+            if (worker.state === 'installed') offerUpdate(registration);
+          });
+        });
+      }, (error) => { info.offline = `failed: ${error.message}`; });
+    });
+  }
+
+  return {
+    takeKeys, keyArrival, setState, present, screenText, output, ended: end, addTool, pictureName, info,
+  };
 })();
