@@ -561,7 +561,7 @@ const ZDoranPage = (() => {
   // installed waits until the user switches to it.
   const update = byId('update');
   function offerUpdate(registration) {
-    if (!registration.waiting || !navigator.serviceWorker.controller) return;
+    if (!registration || !registration.waiting || !navigator.serviceWorker.controller) return;
     update.hidden = false;
     info.offline = 'update';
   }
@@ -582,6 +582,7 @@ const ZDoranPage = (() => {
       navigator.serviceWorker.register('sw.js').then((registration) => {
         info.offline = 'registered';
         offerUpdate(registration);
+        if (!registration) return;
         registration.addEventListener('updatefound', () => {
           const worker = registration.installing;
           worker.addEventListener('statechange', () => {
