@@ -110,3 +110,23 @@ for (const [device, options] of [['desktop', DESKTOP], ['phone', PHONE]]) {
     await closePage(page);
   });
 }
+
+test('axe-core finds nothing after an end, with the break key\'s question open, and when the load failed', async () => {
+  const page = await openPage(shared.browser, shared.server.url, PHONE);
+  await waitIdle(page);
+  await page.tap('#keypad button[data-key="Ctrl+Break"]');
+  await assertNoViolations(page, 'the break key\'s question');
+  await page.tap('#break-yes');
+  await waitEnded(page);
+  await assertNoViolations(page, 'ended');
+  await closePage(page);
+
+  for (const body of [Buffer.alloc(100), '<p>Not here</p>']) {
+    const failed = await openPage(shared.browser, null, { ...PHONE, serviceWorkers: 'block' });
+    await failed.route('**/zdoran.wasm', (route) => route.fulfill({ status: 200, body }));
+    await failed.goto(shared.server.url);
+    await failed.waitForFunction(() => ZDoranPage.info.state === 'failed');
+    await assertNoViolations(failed, 'failed');
+    await closePage(failed);
+  }
+});
