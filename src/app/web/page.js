@@ -23,6 +23,9 @@ const ZDoranPage = (() => {
   const keypadToggle = byId('keypad-toggle');
   const tools = byId('tools');
   const { CODE, BREAK } = ZDoranKeys;
+  // The program compiles while the page sets itself up and zdoran.js runs.
+  let compiling = location.protocol === 'file:' || typeof WebAssembly !== 'object' ? null : compileProgram(false);
+  if (compiling) compiling.catch(() => {});
 
   // What the tests and the curious can look at: the program's state
   // ("loading", "running", "delay", "waiting", "ended", "failed"), the keys
@@ -324,7 +327,7 @@ const ZDoranPage = (() => {
   // The style sheet showed the keypad for a finger already; a touch screen
   // it did not see as one still gets it.
   if (navigator.maxTouchPoints > 0) showKeypad(true);
-  else keypadToggle.setAttribute('aria-pressed', String(keypadShown()));
+  else keypadToggle.setAttribute('aria-pressed', String(window.matchMedia('(pointer: coarse)').matches));
 
   // Keys typed while a control of the page has the focus are the page's.
   const PAGE_CONTROLS = 'button, a[href], input, select, textarea, summary, dialog';
@@ -346,7 +349,8 @@ const ZDoranPage = (() => {
       : '';
   });
 
-  canvas.focus();
+  // Before the first layout: the page does not wait for one here.
+  canvas.focus({ preventScroll: true });
 
   // --- The toolbar ---------------------------------------------------------
 
@@ -436,17 +440,9 @@ const ZDoranPage = (() => {
 
   const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
 
-  // The program file, checked to be the one the build made before the
-  // browser is asked to compile it: so a cut or altered file, or a page the
-  // server sent in its place, is named as such.
-  async function programBytes(fresh) {
-    let response;
-    try {
-      response = await fetch('zdoran.wasm', { credentials: 'same-origin', cache: fresh ? 'no-cache' : 'default' });
-    } catch (error) {
-      throw new LoadFailure('network', `zdoran.wasm: ${error.message}`);
-    }
-    if (!response.ok) throw new LoadFailure('network', `zdoran.wasm: HTTP ${response.status} ${response.statusText}`);
+  // The program file, checked to be the one the build made: so a cut or
+  // altered file, or a page the server sent in its place, is named as such.
+  async function checkProgram(response) {
     let bytes;
     try {
       bytes = new Uint8Array(await response.arrayBuffer());
@@ -466,6 +462,31 @@ const ZDoranPage = (() => {
         throw new LoadFailure('damaged', `zdoran.wasm: az SHA-256 kivonat ${digest}, nem ${PROGRAM_FILE.sha256}`);
     }
     return bytes;
+  }
+
+  // The compiled program. The browser compiles it while it downloads, and
+  // the check reads a copy alongside; what the check finds wrong is told
+  // before any complaint of the compiler's, which follows from it.
+  async function compileProgram(fresh) {
+    let response;
+    try {
+      response = await fetch('zdoran.wasm', fresh ? { cache: 'no-cache' } : {});
+    } catch (error) {
+      throw new LoadFailure('network', `zdoran.wasm: ${error.message}`);
+    }
+    if (!response.ok) throw new LoadFailure('network', `zdoran.wasm: HTTP ${response.status} ${response.statusText}`);
+    const streamed = typeof WebAssembly.compileStreaming === 'function' &&
+                     response.headers.get('Content-Type') === 'application/wasm';
+    const copy = streamed ? response.clone() : response;
+    const compiled = streamed ? WebAssembly.compileStreaming(response) : null;
+    // Settled either way here, so that a check's failure leaves no
+    // rejection of the compiler's unheard.
+    const compiling = compiled && compiled.then((module) => ({ module }), (error) => ({ error }));
+    const bytes = await checkProgram(copy);
+    if (!compiling) return WebAssembly.compile(bytes);
+    const { module, error } = await compiling;
+    if (error) throw error;
+    return module;
   }
 
   // The factory of zdoran.js, loaded by the page or, after a failed load,
@@ -512,6 +533,8 @@ const ZDoranPage = (() => {
   // of its own; the one before has ended and is dropped.
   let run = 0;
   let compiledProgram = null;
+  // The program's compilation began when this file started to run; a
+  // restart makes a new instance of the module compiled then.
   async function start(fresh) {
     const thisRun = ++run;
     reset();
@@ -526,9 +549,8 @@ const ZDoranPage = (() => {
       printErr: (text) => console.error(text),
       instantiateWasm(imports, receive) {
         // A restart makes a new instance of the module compiled before.
-        const compiled = compiledProgram && !fresh ? Promise.resolve(compiledProgram)
-          : programBytes(fresh).then((bytes) => WebAssembly.compile(bytes));
-        compiled
+        compiling = (!fresh && compiling) || compileProgram(fresh);
+        compiling
           .then((module) => {
             compiledProgram = module;
             return WebAssembly.instantiate(module, imports);
