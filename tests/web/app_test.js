@@ -135,6 +135,9 @@ test('after 9 the keys are greyed, and "Újraindítás" brings the countdown bac
   await tap(page, 'Enter');
   await expectPicture(page, 'restarted-circle', '<Enter>2\n1<Enter>\n', 3);
   assert.equal(await page.evaluate(() => window.samePage), true);
+  // The new run's buttons are the old ones: none is added twice.
+  const labels = await page.$$eval('#tools button', (buttons) => buttons.map((b) => b.textContent));
+  assert.deepEqual(labels.filter((label, i) => labels.indexOf(label) !== i), []);
   assert.equal(await page.evaluate(() => performance.getEntriesByType('navigation').length), 1);
   assert.deepEqual(page.errors, []);
   await closePage(page);

@@ -91,7 +91,10 @@ const ZDoranSession = (() => {
 
   // The program has started: the toolbar gets the buttons, which need it.
   function connect(functions) {
+    // A restart of the program connects its new run; the buttons stay.
+    const first = program === null;
     program = functions;
+    if (!first) return;
     ZDoranPage.addTool('Hivatkozás', shareLink, { id: 'session-link', title: 'Az eddigi billentyűk hivatkozása' });
     ZDoranPage.addTool('Billentyűk mentése', saveScript, { id: 'session-save', title: 'Az eddigi billentyűk .keys fájlba' });
     const fileInput = document.createElement('input');
