@@ -40,11 +40,13 @@ const ZDoranPage = (() => {
     keyArrival: () => new Promise(() => {}),
     setState() {}, screenText() {}, output() {}, ended() {},
     present(rgba, width, height) {
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
+      context.putImageData(new ImageData(rgba, width, height), 0, 0);
       if (info.firstPictureMs === null) info.firstPictureMs = performance.now();
     },
   };
 })();
+// The program asks the page for a key script to play first: there is none.
+const ZDoranSession = { startScript: () => new Uint8Array(0), startScriptRefused() {}, connect() {} };
 document.addEventListener('DOMContentLoaded', () => ZDoranProgram({}));
 `);
   return dir;
