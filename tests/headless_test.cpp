@@ -21,8 +21,6 @@
 #include "file_text.h"
 #include "support/report_line.h"
 
-extern "C" const char __executable_start[];
-
 namespace zdoran {
 namespace {
 
@@ -296,7 +294,7 @@ TEST(PlatformHooks, DivideFaultIsRunTimeError200) {
 }
 
 TEST(PlatformHooks, DivideFaultLocationIsTheDistanceIntoTheImage) {
-  const auto base = reinterpret_cast<std::uintptr_t>(__executable_start);
+  const std::uintptr_t base = ImageStart();
   EXPECT_EQ(FormatDivideFaultReport(base + 0x2ABCD).View(), "Runtime error 200 at 0002:ABCD!\r\n");
   EXPECT_EQ(FormatDivideFaultReport(base).View(), "Runtime error 200 at 0001:0000!\r\n");
 }

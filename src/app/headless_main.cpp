@@ -17,6 +17,7 @@
 #include "app/common/headless_run.h"
 #include "app/common/key_script.h"
 #include "app/common/output_file.h"
+#include "app/common/platform_files.h"
 #include "app/common/platform_hooks.h"
 #include "app/common/standard_descriptors.h"
 #include "zdoran_version.h"
@@ -164,7 +165,7 @@ ScriptText ReadScriptFile(const std::string& path, bool standard_input_closed) {
     script.error = "it was closed when the run started";
     return script;
   }
-  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | kPrivateOpenFlags);
   if (fd < 0) {
     script.error = std::strerror(errno);
     return script;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/common/file_place.h"
 
-#include <sys/stat.h>
+#include "app/common/platform_files.h"
 
 namespace zdoran {
 
@@ -21,8 +21,8 @@ fs::path WithoutTrailingSlash(fs::path path) {
 
 fs::path ResolvedPath(const std::string& name) {
   std::error_code error;
-  fs::path path = fs::absolute(fs::path(name), error);
-  if (error) path = fs::path(name);
+  fs::path path = fs::absolute(PathFromUtf8(name), error);
+  if (error) path = PathFromUtf8(name);
   path = WithoutTrailingSlash(path.lexically_normal());
   for (int hops = 0; hops < kMostLinks; ++hops) {
     const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
@@ -33,20 +33,6 @@ fs::path ResolvedPath(const std::string& name) {
     path = WithoutTrailingSlash((target.is_absolute() ? target : path.parent_path() / target).lexically_normal());
   }
   return path;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {};
-  struct stat sb {};
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-bool IsFileOf(const std::string& name, int fd) {
-  struct stat sn {};
-  struct stat sf {};
-  if (::stat(name.c_str(), &sn) != 0 || ::fstat(fd, &sf) != 0) return false;
-  return sn.st_dev == sf.st_dev && sn.st_ino == sf.st_ino;
 }
 
 }  // namespace zdoran

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/common/headless_run.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "app/common/file_place.h"
 #include "app/common/headless_host.h"
+#include "app/common/platform_files.h"
 #include "app/common/platform_hooks.h"
 #include "app/common/png_writer.h"
 #include "device/machine.h"
@@ -36,11 +36,9 @@ Place PlaceOfPath(const std::string& name) {
   Place place;
   place.name = name;
   place.path = ResolvedPath(name);
-  struct stat st {};
-  if (::stat(name.c_str(), &st) == 0) {
-    place.exists = true;
-    place.shared_freely = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-  }
+  const FileKind kind = KindOfFile(name);
+  place.exists = kind != FileKind::None;
+  place.shared_freely = kind == FileKind::Other;
   return place;
 }
 
@@ -59,7 +57,7 @@ bool IsFrameName(const std::string& name) {
 
 std::string FrameAlreadyIn(const std::string& folder) {
   std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(PathFromUtf8(folder), error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (IsFrameName(name)) return name;
   }
@@ -159,7 +157,7 @@ RunEnd RunHeadless(RunRequest request) {
   std::string frames_folder_failure;
   if (outputs.frames) {
     std::error_code error;
-    fs::create_directories(*outputs.frames, error);
+    fs::create_directories(PathFromUtf8(*outputs.frames), error);
     if (error) frames_folder_failure = "cannot create the frames folder " + *outputs.frames + ": " + error.message();
     else host_options.picture_frames_dir = *outputs.frames;
   }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/common/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <utility>
 
 #include "app/common/file_place.h"
+#include "app/common/platform_files.h"
 #include "app/common/replace_file.h"
 
 namespace zdoran {
@@ -34,30 +33,26 @@ OutputFile OutputFile::Create(std::string what, const std::string& path, WriteCa
   out.write_ = std::move(write);
   // A link stays a link: the file it leads to is the one replaced.
   const std::string target = ResolvedPath(path).string();
-  struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) {
+  const FileKind kind = KindOfFile(target);
+  if (kind == FileKind::Folder) {
     out.Fail("create", EISDIR);
     return out;
   }
-  if (exists && !S_ISREG(st.st_mode)) {
-    // A device or a pipe takes the bytes as they come. A pipe that no
-    // process reads would hold the open for ever; opened without waiting,
-    // it fails at once instead.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (kind == FileKind::Other) {
+    // A device or a pipe takes the bytes as they come.
+    const int fd = OpenDeviceForWriting(target);
     if (fd < 0) {
       if (errno == ENXIO) out.FailBecause("create", "no process reads the pipe");
       else out.Fail("create", errno);
       return out;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     out.fd_ = fd;
     out.owns_fd_ = true;
     return out;
   }
   // A file that may not be written stays so: the rename below would need
   // only the folder's permission.
-  if (exists && ::access(target.c_str(), W_OK) != 0) {
+  if (kind == FileKind::Regular && ::access(target.c_str(), W_OK) != 0) {
     out.Fail("create", errno);
     return out;
   }

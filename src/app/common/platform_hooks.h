@@ -2,7 +2,8 @@
 // The process's fault and interrupt hooks, as every native host takes them
 // over before the program starts.
 //
-// - Ctrl-C from the operating system (SIGINT, also SIGTERM and SIGHUP): the program
+// - Ctrl-C from the operating system (SIGINT, also SIGTERM and SIGHUP; on
+//   Windows the console's Ctrl+C, Ctrl+Break and close events): the program
 //   ends with status 255 and no report. The signal only raises a flag; the
 //   host looks at it whenever the program calls it (keys, pauses, waits) and
 //   ends the program there, so the program's end runs as usual. A second
@@ -10,8 +11,9 @@
 //   files that were still being written.
 // - A broken pipe (SIGPIPE) and a file-size limit (SIGXFSZ) are ignored:
 //   the write that met them fails instead, and is reported as any failed
-//   write is.
-// - A divide fault (SIGFPE): run-time error 200. The report line goes to
+//   write is. Windows has neither: such writes just fail there.
+// - A divide fault (SIGFPE, or the exception that stands for it on
+//   Windows): run-time error 200. The report line goes to
 //   standard output and the process ends with 200 straight from the handler,
 //   since the faulting code cannot be resumed. Its location is the faulting
 //   instruction's distance from the start of the executable's image, as a
@@ -41,6 +43,10 @@ bool InterruptRequested();
 // Ends the program with ExitProgram(255) if an interrupt has come in. Hosts
 // call it from every entry the program makes into them.
 void CheckInterrupt();
+
+// The address of the first byte of the executable's image in memory, which
+// the divide fault's location is counted from.
+std::uintptr_t ImageStart();
 
 // The divide fault's report for a faulting address, "Runtime error 200 at
 // SSSS:OOOO!" CR LF. Async-signal-safe.

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/common/replace_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "app/common/platform_files.h"
 
 namespace zdoran {
 
@@ -37,7 +37,7 @@ void Forget(const std::string& name) {
 }
 
 std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
@@ -45,25 +45,22 @@ std::string FolderOf(const std::string& path) {
 // 255 bytes a folder entry may have.
 std::string BaseOf(const std::string& path) {
   constexpr std::size_t kLongestKept = 200;
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of(kPathSeparators);
   return (slash == std::string::npos ? path : path.substr(slash + 1)).substr(0, kLongestKept);
 }
 
 }  // namespace
 
 int CreateFileBeside(const std::string& path, std::string& temp_name) {
-  struct stat old {};
-  const bool had_file = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     // Hidden, and never a frame's name: a folder of frames shows only
     // whole ones.
     temp_name = FolderOf(path) + "." + BaseOf(path) + ".part-" + std::to_string(::getpid()) + "-" +
                 std::to_string(++counter);
-    const int fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = CreateNewFile(temp_name, path);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
-    if (had_file) ::fchmod(fd, old.st_mode & 07777);
     Remember(temp_name);
     return fd;
   }
@@ -72,23 +69,23 @@ int CreateFileBeside(const std::string& path, std::string& temp_name) {
 }
 
 int MoveIntoPlace(const std::string& temp_name, const std::string& path) {
-  if (::rename(temp_name.c_str(), path.c_str()) == 0) {
+  const int error = RenameReplacing(temp_name, path);
+  if (error == 0) {
     Forget(temp_name);
     return 0;
   }
-  const int error = errno;
   DropFileBeside(temp_name);
   return error;
 }
 
 void DropFileBeside(const std::string& temp_name) {
-  ::unlink(temp_name.c_str());
+  RemoveFileNow(temp_name.c_str());
   Forget(temp_name);
 }
 
 void DropFilesBesideNow() {
   for (int i = 0; i < kSlots; ++i)
-    if (pending_used[i].load()) ::unlink(pending_names[i]);
+    if (pending_used[i].load()) RemoveFileNow(pending_names[i]);
 }
 
 }  // namespace zdoran

@@ -1,45 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "app/window/picture_folder.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
+#include "app/common/platform_files.h"
+
 namespace zdoran::window {
-
-namespace {
-
-std::string FirstLineOf(const char* command) {
-  std::FILE* pipe = ::popen(command, "r");
-  if (!pipe) return {};
-  std::string line;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) line += buffer;
-  ::pclose(pipe);
-  if (const std::size_t end = line.find('\n'); end != std::string::npos) line.resize(end);
-  return line;
-}
-
-}  // namespace
-
-std::filesystem::path DesktopPicturesFolder() {
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) return {};
-  // xdg-user-dir answers with the home folder itself when no pictures
-  // folder is set up.
-  const std::filesystem::path said = FirstLineOf("xdg-user-dir PICTURES 2>/dev/null");
-  if (!said.empty() && said.is_absolute() && said.lexically_normal() != std::filesystem::path(home).lexically_normal())
-    return said;
-  return std::filesystem::path(home) / "Pictures";
-}
 
 std::string PictureFolder::FindFolder() {
   if (found_) return {};
   std::error_code error;
   if (!chosen_.empty()) {
-    std::filesystem::create_directories(chosen_, error);
-    if (error && !std::filesystem::is_directory(chosen_)) return "cannot make the folder " + chosen_ + ": " + error.message();
-    folder_ = chosen_;
+    const std::filesystem::path chosen = PathFromUtf8(chosen_);
+    std::filesystem::create_directories(chosen, error);
+    if (error && !std::filesystem::is_directory(chosen)) return "cannot make the folder " + chosen_ + ": " + error.message();
+    folder_ = chosen;
   } else {
     const std::filesystem::path pictures = DesktopPicturesFolder();
     const std::filesystem::path ours = pictures.empty() ? std::filesystem::path() : pictures / "Z-DORAN";
@@ -57,8 +32,7 @@ std::string PictureFolder::FindFolder() {
 
 PictureFolder::NewPicture PictureFolder::NewPicturePath(std::time_t now) {
   if (std::string error = FindFolder(); !error.empty()) return {{}, error};
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTime(now);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "zdoran-%Y%m%d-%H%M%S", &local);
   if (last_stamp_ != stamp) {

@@ -34,7 +34,11 @@ class PictureFolder {
 };
 
 // The desktop's pictures folder: what `xdg-user-dir PICTURES` says, or
-// $HOME/Pictures; empty without a home folder.
+// $HOME/Pictures, empty without a home folder; on Windows the user's
+// Pictures known folder.
 std::filesystem::path DesktopPicturesFolder();
+
+// `now` in the local time zone, by the system's thread-safe call.
+std::tm LocalTime(std::time_t now);
 
 }  // namespace zdoran::window

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -18,11 +17,6 @@ namespace {
 
 // A settings file is a few lines; anything much longer is not one.
 constexpr std::uintmax_t kLargestFile = 4096;
-
-const char* Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : nullptr;
-}
 
 std::string_view Trimmed(std::string_view text) {
   const std::size_t start = text.find_first_not_of(" \t\r");
@@ -48,15 +42,6 @@ std::optional<bool> ReadYesNo(std::string_view text) {
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 }  // namespace
-
-std::filesystem::path SettingsPath() {
-  // Only an absolute XDG_CONFIG_HOME counts; a relative one is to be
-  // ignored, as if it were not set.
-  if (const char* config = Variable("XDG_CONFIG_HOME"); config && config[0] == '/')
-    return std::filesystem::path(config) / "zdoran" / "window.conf";
-  if (const char* home = Variable("HOME")) return std::filesystem::path(home) / ".config" / "zdoran" / "window.conf";
-  return {};
-}
 
 ParsedSettings ParseSettings(std::string_view text) {
   WindowSettings settings;

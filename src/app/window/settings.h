@@ -24,7 +24,8 @@ struct WindowSettings {
 };
 
 // The settings file's path; empty when neither XDG_CONFIG_HOME nor HOME
-// says where it goes.
+// says where it goes. On Windows: Z-DORAN\window.conf in the user's
+// roaming application data folder (%APPDATA%).
 std::filesystem::path SettingsPath();
 
 struct ParsedSettings {

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 
 #include "app/common/platform_hooks.h"
 #include "app/common/png_writer.h"
 #include "app/window/layout.h"
+#include "app/window/video_driver.h"
 #include "app/window/window_icon.h"
 #include "device/screen.h"
 
@@ -30,36 +30,6 @@ constexpr int kSmallestWidth = kScreenWidth / 2;
 constexpr int kSmallestHeight = kScreenHeight / 2;
 
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
-
-const char* Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : nullptr;
-}
-
-// Picks the desktop's video driver, or says why there is none. SDL would
-// otherwise fall back to drawing off screen, which is no window at all; a
-// driver named in SDL_VIDEODRIVER is the user's choice and is left alone.
-std::string ChooseVideoDriver() {
-  if (Variable("SDL_VIDEODRIVER")) return {};
-  const bool x11 = Variable("DISPLAY");
-  const bool wayland = Variable("WAYLAND_DISPLAY");
-  if (!x11 && !wayland) return "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
-  return {};
-}
-
-// "cannot open the display ':5': why", naming every display that was tried.
-std::string DisplayFailure(const std::string& sdl_error) {
-  const char* x11 = Variable("DISPLAY");
-  const char* wayland = Variable("WAYLAND_DISPLAY");
-  if (Variable("SDL_VIDEODRIVER") || (!x11 && !wayland)) return "cannot open a window: " + sdl_error;
-  std::string names;
-  if (x11) names = "'" + std::string(x11) + "' (DISPLAY)";
-  if (wayland) names += std::string(x11 ? " or " : "") + "'" + wayland + "' (WAYLAND_DISPLAY)";
-  std::string why = x11 ? LocalDisplayProblem(x11) : std::string();
-  if (why.empty()) why = sdl_error;
-  return "cannot open the display " + names + ": " + why;
-}
 
 // The longest prefix of `text` of at most `limit` bytes that ends between
 // two UTF-8 characters.
@@ -409,7 +379,7 @@ void WindowHost::SavePicture() {
   const PictureFolder::NewPicture picture = pictures_.NewPicturePath(std::time(nullptr));
   const std::string error = picture.error.empty() ? WriteScreenPng(*screen_, picture.path.string()) : picture.error;
   if (error.empty()) {
-    std::fprintf(stderr, "zdoran: picture saved as %s\n", picture.path.c_str());
+    std::fprintf(stderr, "zdoran: picture saved as %s\n", picture.path.string().c_str());
     Notice("saved " + picture.path.filename().string());
   } else {
     // The error says itself what could not be done ("cannot make the folder

@@ -10,7 +10,6 @@
 #include "app/common/output_file.h"
 #include "app/common/replace_file.h"
 #include "runtime/ending.h"
-#include "runtime/run_errors.h"
 
 // The first byte of the executable's image, placed by the linker.
 extern "C" const char __executable_start[];
@@ -54,12 +53,7 @@ void OnDivideFault(int, siginfo_t* info, void*) {
 
 }  // namespace
 
-ReportLine FormatDivideFaultReport(std::uintptr_t fault_address) {
-  const auto distance = static_cast<std::uint32_t>(fault_address - reinterpret_cast<std::uintptr_t>(__executable_start));
-  ErrorLocation at{static_cast<std::uint16_t>(distance >> 16), static_cast<std::uint16_t>(distance)};
-  if (at.segment == 0 && at.offset == 0) at.segment = 1;  // 0000:0000 means "no error"
-  return FormatReport(200, at);
-}
+std::uintptr_t ImageStart() { return reinterpret_cast<std::uintptr_t>(__executable_start); }
 
 void InstallPlatformHooks() {
   if (installed) return;
