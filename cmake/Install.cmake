@@ -25,8 +25,9 @@ install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(data_files)
 
-# The desktop entry, its metadata and its icons belong to the window program.
-if(TARGET zdoran)
+# The desktop entry, its metadata and its icons belong to the window
+# program on a freedesktop system (Windows has its own: cmake/Windows.cmake).
+if(TARGET zdoran AND NOT WIN32)
   install(FILES ${CMAKE_SOURCE_DIR}/data/${ZDORAN_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   # The release in the metadata is this version, dated by SOURCE_DATE_EPOCH
