@@ -6,7 +6,8 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test test-asan bench bench-web fuzz soak web serve-web install uninstall deb check-deb clean
+.PHONY: all setup build run test test-asan bench bench-web fuzz soak web serve-web install uninstall deb check-deb clean \
+	windows windows-test
 
 all: build
 
@@ -154,3 +155,24 @@ bench-web:
 	@cmake --build $(WEB_BENCH)/wasm -j $(JOBS)
 	python3 bench/web/run.py --native $(WEB_BENCH)/native/zdoran-web-bench \
 	  --wasm $(WEB_BENCH)/wasm/zdoran-web-bench.js --cpu $(BENCH_CPU) --out $(WEB_BENCH)/web.json
+
+# The Windows programs, cross-built with MinGW-w64 (scripts/setup.sh
+# windows): SDL2, libpng and zlib from Debian's source packages and
+# GoogleTest in $(WIN_BUILD)/deps (built again only for a new source
+# version), the programs and their tests in $(WIN_BUILD)/zdoran, and the zip
+# and the installer in $(WIN_BUILD)/dist. windows-test runs the tests under
+# wine, holds the runner's traces and pictures against the native one's,
+# opens the window on a virtual X server, and installs and uninstalls the
+# installer in a throw-away prefix (and overlay: it needs 32-bit wine).
+WIN_BUILD ?= build-windows
+windows:
+	@scripts/setup.sh windows
+	@scripts/windows-deps.sh $(WIN_BUILD) $(JOBS)
+	$(call CONFIGURE,$(WIN_BUILD)/zdoran,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) \
+	  -DZDORAN_WINDOWS_PREFIX=$(abspath $(WIN_BUILD)/deps/prefix) -DZDORAN_WINEPREFIX=$(abspath $(WIN_BUILD)/wine))
+	@cmake --build $(WIN_BUILD)/zdoran -j $(JOBS)
+	@scripts/windows-dist.sh $(WIN_BUILD)
+
+windows-test: build windows
+	@scripts/windows-test.sh $(WIN_BUILD) $(BUILD) $(JOBS)

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Runs one golden case: RUNNER (zdoran-headless), CASE (path without
-# extension), WORK (a scratch folder). With UPDATE=1 the expectations are
-# written anew instead of compared.
+# extension), WORK (a scratch folder), EMULATOR (what runs a cross-built
+# runner, if anything). With UPDATE=1 the expectations are written anew
+# instead of compared.
 get_filename_component(name ${CASE} NAME)
 file(MAKE_DIRECTORY ${WORK})
 set(trace ${WORK}/${name}.trace)
@@ -12,7 +13,7 @@ if(EXISTS ${CASE}.args)
   separate_arguments(args UNIX_COMMAND "${args}")
 endif()
 execute_process(
-  COMMAND ${RUNNER} --keys ${CASE}.keys --trace ${trace} ${args}
+  COMMAND ${EMULATOR} ${RUNNER} --keys ${CASE}.keys --trace ${trace} ${args}
   RESULT_VARIABLE status
   OUTPUT_FILE ${WORK}/${name}.stdout
   ERROR_VARIABLE err
