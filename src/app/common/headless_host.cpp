@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <utility>
@@ -12,6 +13,12 @@
 #include "device/screen.h"
 
 namespace zdoran {
+
+namespace {
+
+constexpr std::chrono::steady_clock::duration kLongestSleep = std::chrono::milliseconds(100);
+
+}  // namespace
 
 HeadlessHost::HeadlessHost(KeyScript keys, HeadlessOptions options)
     : keys_(std::move(keys)),
@@ -47,7 +54,9 @@ void HeadlessHost::Delay(std::uint16_t ms, const Screen&) {
 }
 
 // Virtual time jumps there at once. Real time sleeps, waking early for an
-// interrupt, which the caller then notices.
+// interrupt, which the caller then notices. A signal cuts a sleep short, but
+// Windows' console handler runs on a thread of its own and wakes nobody, so
+// no single sleep is longer than kLongestSleep.
 void HeadlessHost::SleepUntil(std::uint64_t ms) {
   if (!options_.realtime) {
     if (ms > virtual_now_) virtual_now_ = ms;
@@ -57,7 +66,7 @@ void HeadlessHost::SleepUntil(std::uint64_t ms) {
   while (!InterruptRequested()) {
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) return;
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min(left, kLongestSleep)).count();
     timespec pause{static_cast<std::time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
     ::nanosleep(&pause, nullptr);
   }
