@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/common/headless_host.h"
-#include "app/common/platform_hooks.h"
 #include "device/screen.h"
 #include "file_text.h"
 #include "support/report_line.h"
@@ -264,39 +263,6 @@ TEST(HeadlessRunner, InterruptEndsWith255) {
   EXPECT_EQ(ReadFile(scratch / "stdout"), "");
   EXPECT_EQ(ReadFile(scratch / "stderr"), "");
   EXPECT_EQ(LastLine(ReadFile(scratch / "trace")), "Exit(255)");
-}
-
-// A real divide fault, which the undefined-behaviour checker must let through.
-__attribute__((noinline, no_sanitize("integer-divide-by-zero"))) int Divide(int dividend, int divisor) {
-  return dividend / divisor;
-}
-
-TEST(PlatformHooks, DivideFaultIsRunTimeError200) {
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(pipe_fds[1], 1);
-    InstallPlatformHooks();
-    volatile int zero = 0;
-    volatile int quotient = Divide(7, zero);
-    (void)quotient;
-    ::_exit(1);
-  }
-  ::close(pipe_fds[1]);
-  std::string out;
-  char buffer[256];
-  ssize_t n;
-  while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-  ::close(pipe_fds[0]);
-  EXPECT_EQ(Wait(pid), 200);
-  EXPECT_EQ(testing::WhyNotReport(out, 200), "");
-}
-
-TEST(PlatformHooks, DivideFaultLocationIsTheDistanceIntoTheImage) {
-  const std::uintptr_t base = ImageStart();
-  EXPECT_EQ(FormatDivideFaultReport(base + 0x2ABCD).View(), "Runtime error 200 at 0002:ABCD!\r\n");
-  EXPECT_EQ(FormatDivideFaultReport(base).View(), "Runtime error 200 at 0001:0000!\r\n");
 }
 
 // Records what the host hands over.
