@@ -171,6 +171,9 @@ windows:
 	$(call CONFIGURE,$(WIN_BUILD)/zdoran,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) \
 	  -DZDORAN_WINDOWS_PREFIX=$(abspath $(WIN_BUILD)/deps/prefix) -DZDORAN_WINEPREFIX=$(abspath $(WIN_BUILD)/wine))
+	@# The tests' wine prefix, made before the build lists each test program's tests in it.
+	@WINEPREFIX=$(abspath $(WIN_BUILD)/wine) WINEDEBUG=-all wineboot --init >$(WIN_BUILD)/wineboot.log 2>&1 \
+	  || { cat $(WIN_BUILD)/wineboot.log; exit 1; }
 	@cmake --build $(WIN_BUILD)/zdoran -j $(JOBS)
 	@scripts/windows-dist.sh $(WIN_BUILD)
 
