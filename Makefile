@@ -168,13 +168,13 @@ WIN_BUILD ?= build-windows
 windows:
 	@scripts/setup.sh windows
 	@scripts/windows-deps.sh $(WIN_BUILD) $(JOBS)
-	$(call CONFIGURE,$(WIN_BUILD)/zdoran,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(call CONFIGURE,$(WIN_BUILD)/zdoran,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZDORAN_TESTS=ON \
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) \
 	  -DZDORAN_WINDOWS_PREFIX=$(abspath $(WIN_BUILD)/deps/prefix) -DZDORAN_WINEPREFIX=$(abspath $(WIN_BUILD)/wine))
+	$(call SKIPPED,$(WIN_BUILD)/zdoran)
 	@# The tests' wine prefix, made before the build lists each test program's tests in it.
-	@WINEPREFIX=$(abspath $(WIN_BUILD)/wine) WINEDEBUG=-all wineboot --init >$(WIN_BUILD)/wineboot.log 2>&1 \
-	  || { cat $(WIN_BUILD)/wineboot.log; exit 1; }
-	@cmake --build $(WIN_BUILD)/zdoran -j $(JOBS)
+	@$(call QUIETLY,$(WIN_BUILD)/wineboot.log,env WINEPREFIX=$(abspath $(WIN_BUILD)/wine) WINEDEBUG=-all wineboot --init)
+	$(call BUILD_IN,$(WIN_BUILD)/zdoran)
 	@scripts/windows-dist.sh $(WIN_BUILD)
 
 windows-test: build windows
