@@ -11,13 +11,14 @@
 #include <filesystem>
 
 #include "app/common/output_file.h"
+#include "app/common/platform_files.h"
 
 namespace zdoran {
 
 namespace {
 
 std::string FolderOf(const std::string& path) {
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  const std::filesystem::path folder = PathFromUtf8(path).parent_path();
   return folder.empty() ? std::string(".") : folder.string();
 }
 
@@ -25,7 +26,7 @@ std::string FolderOf(const std::string& path) {
 
 std::variant<KeyScript, std::string> LoadKeyScript(const std::string& path) {
   const std::string cannot = "cannot read the key script " + path + ": ";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | kPrivateOpenFlags);
   if (fd < 0) return cannot + std::strerror(errno);
   // Read up to one byte more than the largest script: the parser refuses
   // what is too long, and an endless file stops there.
@@ -49,8 +50,9 @@ std::variant<KeyScript, std::string> LoadKeyScript(const std::string& path) {
 std::string CheckKeyScriptTarget(const std::string& path) {
   const std::string folder = FolderOf(path);
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return "cannot record the keys in " + path + ": it is a folder";
-  if (!std::filesystem::is_directory(folder, error))
+  if (std::filesystem::is_directory(PathFromUtf8(path), error))
+    return "cannot record the keys in " + path + ": it is a folder";
+  if (!std::filesystem::is_directory(PathFromUtf8(folder), error))
     return "cannot record the keys in " + path + ": the folder " + folder + " does not exist";
   if (::access(folder.c_str(), W_OK) != 0)
     return "cannot record the keys in " + path + ": " + std::strerror(errno);
@@ -58,17 +60,17 @@ std::string CheckKeyScriptTarget(const std::string& path) {
 }
 
 std::string SaveKeyScript(const std::string& path, std::string_view script) {
-  const std::filesystem::path target(path);
+  const std::filesystem::path target = PathFromUtf8(path);
   const std::string temporary =
-      (std::filesystem::path(FolderOf(path)) / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
+      (PathFromUtf8(FolderOf(path)) / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
                                                ".tmp"))
           .string();
   OutputFile file = OutputFile::Create("the key record " + path + " under its temporary name", temporary);
   file.Write(script);
   if (std::string failure = file.Finish(); !failure.empty()) return failure;
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    std::remove(temporary.c_str());
+  // A rename that replaces what is there, also where std::rename will not.
+  if (const int error = RenameReplacing(temporary, path); error != 0) {
+    RemoveFileNow(temporary.c_str());
     return "cannot write the key record " + path + ": " + std::strerror(error);
   }
   return {};
