@@ -172,8 +172,10 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) \
 	  -DZDORAN_WINDOWS_PREFIX=$(abspath $(WIN_BUILD)/deps/prefix) -DZDORAN_WINEPREFIX=$(abspath $(WIN_BUILD)/wine))
 	$(call SKIPPED,$(WIN_BUILD)/zdoran)
-	@# The tests' wine prefix, made before the build lists each test program's tests in it.
-	@$(call QUIETLY,$(WIN_BUILD)/wineboot.log,env WINEPREFIX=$(abspath $(WIN_BUILD)/wine) WINEDEBUG=-all wineboot --init)
+	@# The tests' wine prefix, made (and its start-up finished: wineserver -w) before the
+	@# build lists each test program's tests in it.
+	@$(call QUIETLY,$(WIN_BUILD)/wineboot.log,env WINEPREFIX=$(abspath $(WIN_BUILD)/wine) WINEDEBUG=-all \
+	  sh -c 'wineboot --init && wineserver -w')
 	$(call BUILD_IN,$(WIN_BUILD)/zdoran)
 	@scripts/windows-dist.sh $(WIN_BUILD)
 

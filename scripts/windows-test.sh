@@ -34,7 +34,11 @@ rm -rf "$work"
 mkdir -p "$work"
 
 step "1. unit and golden tests under wine"
-ctest --test-dir "$out/zdoran" --output-on-failure --no-tests=error -j "$jobs" -LE posix >"$work/ctest.log" 2>&1 ||
+# Now and then wine fails to start a process at all (no output whatever:
+# seen once in some two thousand test starts): a test that fails gets one
+# more run, and one that fails twice fails.
+ctest --test-dir "$out/zdoran" --output-on-failure --no-tests=error -j "$jobs" -LE posix --repeat until-pass:2 \
+  >"$work/ctest.log" 2>&1 ||
   { cat "$work/ctest.log"; fail "ctest under wine"; }
 grep -E '^[0-9]+% tests passed' "$work/ctest.log"
 
@@ -70,12 +74,17 @@ for keys in "$root"/tests/golden/*.keys; do
   [ -f "${keys%.keys}.args" ] && read -r -a args <"${keys%.keys}.args"
   run_case "$native/zdoran-headless" "$work/golden/$case_name/native" "$keys" "${args[@]}"
   for pass in first again; do
-    # The second pass finds its outputs there already.
-    run_case "wine $bin/zdoran-headless.exe" "$work/golden/$case_name/windows" "$keys" "${args[@]}"
-    for file in case.trace case.png case.out case.status; do
-      cmp -s "$work/golden/$case_name/native/$file" "$work/golden/$case_name/windows/$file" ||
-        fail "$case_name ($pass pass): $file differs (in $work/golden/$case_name)"
+    # The second pass finds its outputs there already. A run that differs
+    # gets one more try, for wine's own rare failure to start a process.
+    for try in 1 2; do
+      run_case "wine $bin/zdoran-headless.exe" "$work/golden/$case_name/windows" "$keys" "${args[@]}"
+      differs=""
+      for file in case.trace case.png case.out case.status; do
+        cmp -s "$work/golden/$case_name/native/$file" "$work/golden/$case_name/windows/$file" || differs=$file
+      done
+      [ -z "$differs" ] && break
     done
+    [ -z "$differs" ] || fail "$case_name ($pass pass): $differs differs (in $work/golden/$case_name)"
   done
   cases=$((cases + 1))
 done
