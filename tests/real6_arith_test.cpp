@@ -2,6 +2,7 @@
 // The 6-byte real's operations on the byte patterns that pin them down.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -203,6 +204,65 @@ TEST(Real6Scaling, PowersAreBuiltFromTheTableByTens) {
   EXPECT_EQ(Hex(ScaleByPowerOfTen(kOne, 22).value), "CA6E32788607");  // nearest CA6F32788607
   EXPECT_EQ(Hex(ScaleByPowerOfTen(kOne, 30).value), "E405CDC9F249");  // nearest E404CDC9F249
   EXPECT_EQ(Hex(ScaleByPowerOfTen(kOne, 35).value), "F53B960B131A");  // nearest F53A960B131A
+}
+
+// Dividing by a power takes its quotient from a multiplication by the
+// power's reciprocal: it must give RealDiv's bits for every significand.
+// The hardest dividends are those whose exact quotient lies just below an
+// integer (ma 2^41 = -1 modulo the divisor's odd part) and those whose
+// quotient is exact, found here for each power, beside the binade's ends
+// and random ones, at exponents that
+// underflow, overflow and do neither, of both signs.
+TEST(Real6Scaling, DivisionByAPowerIsRealDivForEverySignificand) {
+  __extension__ typedef __int128 Wide;
+  auto inverse = [](Wide a, Wide m) {  // a^-1 modulo m, for a and m coprime
+    Wide r0 = m, r1 = a % m, t0 = 0, t1 = 1;
+    while (r1 != 0) {
+      const Wide q = r0 / r1;
+      std::swap(r0, r1);
+      r1 -= q * r0;
+      std::swap(t0, t1);
+      t1 -= q * t0;
+    }
+    return ((t0 % m) + m) % m;
+  };
+  constexpr std::uint64_t kLow = std::uint64_t{1} << 39, kHigh = std::uint64_t{1} << 40;
+  std::uint64_t seed = 88172645463325252u;
+  auto next = [&seed] {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed;
+  };
+  for (int n = 0; n <= 38; ++n) {
+    const Real6 p = ScaleByPowerOfTen(kOne, n).value;
+    const std::uint64_t mb = kLow | p.Fraction();
+    std::uint64_t odd = mb;
+    while (odd % 2 == 0) odd /= 2;
+    std::vector<std::uint64_t> significands = {kLow, kLow + 1, kHigh - 1, kHigh - 2, mb, mb - 1, mb + 1};
+    // ma 2^41 = -1 (mod odd), just below an integer, and ma 2^41 = 0, an
+    // exact quotient: up to 2000 such ma each in the binade, and neighbours.
+    const auto below = static_cast<std::uint64_t>((Wide{odd - 1} * inverse(Wide{1} << 41, odd)) % odd);
+    for (const std::uint64_t first : {below, std::uint64_t{0}}) {
+      std::uint64_t ma = first + (kLow - first + odd - 1) / odd * odd;
+      for (int k = 0; ma < kHigh && k < 2000; ma += odd, ++k)
+        for (const std::uint64_t m : {ma - 1, ma, ma + 1})
+          if (m >= kLow && m < kHigh) significands.push_back(m);
+    }
+    for (int i = 0; i < 20000; ++i) significands.push_back(kLow | (next() & (kLow - 1)));
+    for (const std::uint64_t ma : significands) {
+      for (const unsigned e : {1u, 60u, 129u, 200u, 255u}) {
+        const Real6 x{(ma & (kLow - 1)) << 8 | e | (ma & 1) << 47};
+        const RealResult want = CheckedDiv(x, p);
+        const ScaleResult got = ScaleByPowerOfTen(x, -n);
+        ASSERT_EQ(got.ok, want.fault == RealFault::None) << Hex(x) << " / 10^" << n;
+        if (got.ok) {
+          ASSERT_EQ(Hex(got.value), Hex(want.value)) << Hex(x) << " / 10^" << n;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(ScaleByPowerOfTen(kZero, -5).value, kZero);
 }
 
 TEST(Real6Scaling, Failures) {

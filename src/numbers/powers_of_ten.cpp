@@ -3,13 +3,13 @@
 // built from them by multiplications by ten, as the number reader and the
 // formatter have always built them.
 #include <array>
+#include <cstdint>
 
 #include "numbers/real6.h"
 
 namespace zdoran {
 
 namespace {
-using real6_core::DivCore;
 using real6_core::MulCore;
 using real6_core::TimesTen;
 
@@ -41,13 +41,55 @@ constexpr std::array<Real6, kMaxScale + 1> BuildPowers() {
   return powers;
 }
 constexpr std::array<Real6, kMaxScale + 1> kBuiltPowers = BuildPowers();
+
+// Dividing by a power is the number reader's most common step, and the
+// quotient floor(ma 2^41 / mb) of the division comes here from a
+// multiplication by R = ceil(2^122 / mb), worked out for each power when
+// the program is built: ma R / 2^81 exceeds ma 2^41 / mb by less than
+// 2^40 / 2^81 = 2^-41, while the fraction of ma 2^41 / mb is a multiple of
+// 1 / mb, so at most 1 - 2^-40 (mb is below 2^40): the floor is the same.
+// R lies in (2^82, 2^83] and ma R below 2^123.
+__extension__ typedef unsigned __int128 Wide;  // 64 x 64 -> 128-bit products
+
+struct Reciprocal {
+  std::uint64_t high;  // R >> 64
+  std::uint64_t low;
+};
+
+constexpr std::array<Reciprocal, kMaxScale + 1> BuildReciprocals() {
+  std::array<Reciprocal, kMaxScale + 1> reciprocals{};
+  for (int n = 0; n <= kMaxScale; ++n) {
+    const std::uint64_t mb = real6_core::Significand(kBuiltPowers[n]);
+    const Wide r = ((Wide{1} << 122) + mb - 1) / mb;
+    reciprocals[n] = {static_cast<std::uint64_t>(r >> 64), static_cast<std::uint64_t>(r)};
+  }
+  return reciprocals;
+}
+constexpr std::array<Reciprocal, kMaxScale + 1> kReciprocals = BuildReciprocals();
+
+// floor(ma 2^41 / mb) for a 40-bit significand ma and the power whose
+// reciprocal is r.
+std::uint64_t QuotientByReciprocal(std::uint64_t ma, Reciprocal r) {
+  const Wide product = Wide{ma} * r.low + (Wide{ma * r.high} << 64);
+  return static_cast<std::uint64_t>(product >> 81);
+}
+
+// x / 10^n as RealDiv gives it, for 0 <= n <= 38.
+RealResult DivideByPower(Real6 x, int n) {
+  using namespace real6_core;
+  if (x.IsZero()) return {kZero, RealFault::None};
+  const Word a = ToWord(x);
+  const Word b = ToWord(kBuiltPowers[n]);
+  const WordResult r = PackQuotient(a, b, QuotientByReciprocal(SignificandOf(a), kReciprocals[n]));
+  return {FromWord(r.value), r.fault};
+}
 }  // namespace
 
 const std::array<Real6, 10> PowersOfTenTable = kStoredPowers;
 
 ScaleResult ScaleByPowerOfTen(Real6 x, int n) {
   if (n < -kMaxScale || n > kMaxScale) return {kZero, false};
-  const RealResult r = n >= 0 ? MulCore(x, kBuiltPowers[n]) : DivCore(x, kBuiltPowers[-n]);
+  const RealResult r = n >= 0 ? MulCore(x, kBuiltPowers[n]) : DivideByPower(x, -n);
   return {r.value, r.fault == RealFault::None};
 }
 

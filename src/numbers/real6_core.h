@@ -175,12 +175,18 @@ ZDORAN_REAL6_INLINE constexpr std::uint64_t Quotient42(std::uint64_t ma, std::ui
   return Quotient42Machine(ma, mb);
 }
 
+// a / b for non-zero a and b, from q = floor(ma * 2^41 / mb) of their
+// significands however it was found.
+ZDORAN_REAL6_INLINE constexpr WordResult PackQuotient(Word a, Word b, std::uint64_t q) {
+  const Word sign = (a ^ b) & kSignBit;
+  const int e = ExponentOf(a) - ExponentOf(b) + 129;
+  return NormalizeOnceAndPack(sign, e, q * 64 + 63);
+}
+
 ZDORAN_REAL6_INLINE constexpr WordResult DivWord(Word a, Word b) {
   if (ExponentOf(b) == 0) return {0, RealFault::ZeroDivisor};
   if (ExponentOf(a) == 0) return {0, RealFault::None};
-  const Word sign = (a ^ b) & kSignBit;
-  const int e = ExponentOf(a) - ExponentOf(b) + 129;
-  return NormalizeOnceAndPack(sign, e, Quotient42(SignificandOf(a), SignificandOf(b)) * 64 + 63);
+  return PackQuotient(a, b, Quotient42(SignificandOf(a), SignificandOf(b)));
 }
 
 ZDORAN_REAL6_INLINE constexpr RealResult DivCore(Real6 a, Real6 b) {
