@@ -74,20 +74,31 @@ web:
 serve-web: web
 	python3 src/app/web/serve_site.py --root $(WEB_BUILD)/site --port $(WEB_PORT)
 
-# The benchmarks beside their references, pinned to one core: the console
-# table, Google Benchmark's JSON in $(BUILD)/bench.json, and bench/README.md
-# made from it (with the page's figures of the last `make bench-web`).
-# Every benchmark is warmed up, and the repetitions run in random order.
+# The benchmarks beside their references, pinned to one core, in
+# BENCH_ROUNDS rounds: each a run of the benchmark program, its console
+# table in $(BUILD)/bench-N.txt and Google Benchmark's JSON in
+# $(BUILD)/bench-N.json; bench/README.md is made from them (with the page's
+# figures of the last `make bench-web`), every goal's ratio taken in each
+# round and the worst round shown. Every benchmark is warmed up, and the
+# repetitions run in random order.
 BENCH_CPU ?= 1
+BENCH_ROUNDS ?= 5
 BENCH_FLAGS ?= --benchmark_min_time=0.1 --benchmark_min_warmup_time=0.1 --benchmark_repetitions=5 \
 	--benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true
 WEB_BENCH ?= build-web-bench
+BENCH_JSON = $(foreach r,$(shell seq 1 $(BENCH_ROUNDS)),$(BUILD)/bench-$(r).json)
 bench:
 	@scripts/setup.sh core bench
 	$(call CONFIGURE,$(BUILD),$(BUILD_OPTIONS) -DZDORAN_BENCH=ON)
 	$(call BUILD_IN,$(BUILD),--target zdoran-bench)
-	taskset -c $(BENCH_CPU) ./$(BUILD)/bench/zdoran-bench $(BENCH_FLAGS) --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
-	python3 bench/report.py $(BUILD)/bench.json bench/README.md $(WEB_BENCH)/web.json
+	@load="$$(cut -d' ' -f1-3 /proc/loadavg)"; \
+	for r in $$(seq 1 $(BENCH_ROUNDS)); do \
+	  echo "bench: round $$r of $(BENCH_ROUNDS)"; \
+	  taskset -c $(BENCH_CPU) ./$(BUILD)/bench/zdoran-bench $(BENCH_FLAGS) --benchmark_out=$(BUILD)/bench-$$r.json \
+	    --benchmark_out_format=json >$(BUILD)/bench-$$r.txt || { cat $(BUILD)/bench-$$r.txt; exit 1; }; \
+	done; \
+	python3 bench/report.py --rounds $(BENCH_JSON) --readme bench/README.md --build $(BUILD) \
+	  --web $(WEB_BENCH)/web.json --browser $(WEB_BENCH)/browser.json --load-before "$$load"
 
 # Every fuzz target for FUZZ_SECONDS (all at once); fails on any finding.
 FUZZ_SECONDS ?= 60
@@ -143,7 +154,9 @@ clean:
 # The page's benchmarks: the nine screens and the frame conversion timed by
 # one small driver (bench/web), built as the page is (emscripten, run under
 # node) and as the program is (natively), in turns on one core; figures in
-# $(WEB_BENCH)/web.json, which `make bench` puts in bench/README.md.
+# $(WEB_BENCH)/web.json. Then the same driver in a Chromium page, its frame
+# put on a canvas (tests/web/frame_bench.js), beside the native one:
+# $(WEB_BENCH)/browser.json. `make bench` puts both in bench/README.md.
 bench-web:
 	@scripts/setup.sh core web
 	@mkdir -p $(WEB_BENCH)
@@ -155,6 +168,13 @@ bench-web:
 	@cmake --build $(WEB_BENCH)/wasm -j $(JOBS)
 	python3 bench/web/run.py --native $(WEB_BENCH)/native/zdoran-web-bench \
 	  --wasm $(WEB_BENCH)/wasm/zdoran-web-bench.js --cpu $(BENCH_CPU) --out $(WEB_BENCH)/web.json
+	@mkdir -p $(WEB_BENCH)/node && cp tests/web/package.json tests/web/package-lock.json $(WEB_BENCH)/node/
+	@test -d $(WEB_BENCH)/node/node_modules/playwright-core \
+	  || (cd $(WEB_BENCH)/node && npm ci --no-audit --no-fund --loglevel=error)
+	NODE_PATH=$(abspath $(WEB_BENCH))/node/node_modules node tests/web/frame_bench.js \
+	  --page $(WEB_BENCH)/wasm --server src/app/web/serve_site.py --headless none \
+	  --work $(WEB_BENCH)/browser --native $(WEB_BENCH)/native/zdoran-web-bench \
+	  --cpu $(BENCH_CPU) --out $(WEB_BENCH)/browser.json
 
 # The Windows programs, cross-built with MinGW-w64 (scripts/setup.sh
 # windows): SDL2, libpng and zlib from Debian's source packages and

@@ -1,21 +1,29 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes bench/README.md from Google Benchmark's JSON (build/bench.json) and,
-when it is there, the page's figures from `make bench-web`.
+"""Writes bench/README.md from Google Benchmark's JSON of each round of
+`make bench` and, when they are there, the page's figures from
+`make bench-web` (under node, and in Chromium).
 
-Every goal is a ratio of two figures of the same run: ours over the
-reference beside it. Each figure is the median of its repetitions; a
-ratio's range pairs the repetitions of the two (the k-th fastest of ours
-with the k-th fastest of the reference), so it shows how far the ratio
-moved within the run.
+A round is one run of the benchmark program, every benchmark's repetitions
+interleaved at random. Every goal is a ratio of two figures of the same
+round: ours (the median of its repetitions) over the reference beside it.
+A goal is met when it is met in every round; the median and the worst of
+the rounds' ratios are shown. MPFR's timings fall into two modes in some
+benchmarks (its addition chain runs at about 7 or about 14 ns within one
+process), so its figure in a round is the median of the repetitions in its
+faster mode: those within 25 % of its fastest.
 
-Usage: bench/report.py [BENCH_JSON] [README] [WEB_JSON]
+Usage: bench/report.py --rounds JSON... [--readme README] [--web WEB_JSON]
+                       [--browser BROWSER_JSON] [--build DIR] [--load-before LOAD]
 """
 
+import argparse
 import datetime
 import json
 import os
+import re
 import statistics
+import subprocess
 import sys
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -24,6 +32,10 @@ OPS = ["Add", "Sub", "Mul", "Div", "Sqr", "Sqrt"]
 SCREEN_NAMES = ["main menu", "trapezoid", "circle", "sector", "segment",
                 "ellipse", "cone", "sphere", "cylinder"]
 SESSION_RSS_LIMIT_KB = 8 * 1024
+# MPFR's faster mode: its repetitions within this factor of its fastest.
+FAST_MODE = 1.25
+VECTOR_FLAGS = ["sse4_2", "avx", "avx2", "fma", "avx512f", "avx512dq", "avx512bw", "avx512vl",
+                "avx512vbmi", "avx512_vbmi2", "avx512ifma", "avx512_vnni"]
 
 # What was tried, and where the limit lies, for each goal that a run may
 # miss; shown under the goals for those it missed.
@@ -66,8 +78,8 @@ NOTES = {
 
 
 def load(path):
-    """Per benchmark: the time per operation of each repetition, in ns, and the
-    counters of its first repetition."""
+    """One round: per benchmark, the time per operation of each repetition in
+    ns, and the counters of its first repetition."""
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     runs = {}
@@ -85,29 +97,84 @@ def load(path):
     return data.get("context", {}), runs
 
 
-def median_of(runs, name):
-    figure = runs.get(name)
-    return statistics.median(figure["reps"]) if figure and figure["reps"] else None
+def figure_of(runs, name):
+    """A benchmark's figure in one round: the median of its repetitions, for
+    MPFR that of its faster mode."""
+    entry = runs.get(name)
+    if not entry or not entry["reps"]:
+        return None
+    reps = entry["reps"]
+    if name.startswith("BM_Mpfr40_"):
+        fastest = min(reps)
+        reps = [r for r in reps if r <= fastest * FAST_MODE]
+    return statistics.median(reps)
 
 
-def ratio_of(runs, ours, reference):
-    """The ratio of the medians, and its range over the paired repetitions."""
-    a, b = runs.get(ours), runs.get(reference)
-    if not a or not b or not a["reps"] or not b["reps"]:
-        return None, None, None
-    pairs = [x / y for x, y in zip(sorted(a["reps"]), sorted(b["reps"]))]
-    return statistics.median(a["reps"]) / statistics.median(b["reps"]), min(pairs), max(pairs)
+def across(rounds, name):
+    """The median over the rounds of a benchmark's figure."""
+    figures = [f for f in (figure_of(runs, name) for runs in rounds) if f is not None]
+    return statistics.median(figures) if figures else None
 
 
-def cpu_model():
+def round_ratios(rounds, ours, reference):
+    ratios = []
+    for runs in rounds:
+        a, b = figure_of(runs, ours), figure_of(runs, reference)
+        if a is not None and b:
+            ratios.append(a / b)
+    return ratios
+
+
+def lscpu():
+    try:
+        out = subprocess.run(["lscpu"], capture_output=True, text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return {}
+    return {k.strip(): v.strip() for k, v in (line.split(":", 1) for line in out.splitlines() if ":" in line)}
+
+
+def clock_mhz():
     try:
         with open("/proc/cpuinfo", encoding="utf-8") as f:
             for line in f:
-                if line.startswith("model name"):
-                    return line.split(":", 1)[1].strip()
-    except OSError:
+                if line.startswith("cpu MHz"):
+                    return f"{float(line.split(':', 1)[1]):.0f} MHz"
+    except (OSError, ValueError):
         pass
-    return "unknown CPU"
+    return "unknown clock"
+
+
+def processor():
+    info = lscpu()
+    flags = set(info.get("Flags", "").split())
+    vectors = [f for f in VECTOR_FLAGS if f in flags]
+    clock = info.get("CPU max MHz")
+    clock = f"{float(clock):.0f} MHz" if clock else clock_mhz()
+    return (f"{info.get('Model name', 'unknown processor')} (family {info.get('CPU family', '?')}, "
+            f"model {info.get('Model', '?')}, {clock})", vectors)
+
+
+def compiler(build):
+    """The compiler and the flags of the benchmarked build, from its CMake cache."""
+    cache = {}
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+            for line in f:
+                m = re.match(r"^([A-Z_]+):[A-Z]+=(.*)$", line.strip())
+                if m:
+                    cache[m.group(1)] = m.group(2)
+    except OSError:
+        return "unknown compiler", "unknown flags"
+    name = cache.get("CMAKE_CXX_COMPILER", "c++")
+    try:
+        version = subprocess.run([name, "--version"], capture_output=True, text=True).stdout.splitlines()[0]
+    except (OSError, IndexError):
+        version = os.path.basename(name)
+    kind = cache.get("CMAKE_BUILD_TYPE", "")
+    flags = " ".join(x for x in [cache.get("CMAKE_CXX_FLAGS", ""),
+                                 cache.get(f"CMAKE_CXX_FLAGS_{kind.upper()}", "")] if x)
+    static = "ON" in cache.get("ZDORAN_STATIC_RUNNERS", "")
+    return version, f"{kind}: {flags}" + (", the runner linked -static-pie" if static else "")
 
 
 def load_average():
@@ -128,97 +195,103 @@ def show_time(ns):
     return f"{ns:.2f} ns" if ns < 100 else f"{ns:.0f} ns"
 
 
-def show_ratio(r, lo, hi):
-    return "—" if r is None else f"{r:.2f} ({lo:.2f}–{hi:.2f})"
-
-
-def verdict(value, limit):
-    if value is None:
+def verdict(worst, limit):
+    if worst is None:
         return "not measured"
-    return "met" if value <= limit else "**not met**"
+    return "met" if worst <= limit else "**not met**"
 
 
-def goals(runs, web):
-    """Rows of (measure, ours, a, reference, b, (ratio, lo, hi), limit)."""
-    rows = []
-
-    def goal(measure, ours, reference, limit):
-        rows.append((measure, ours, median_of(runs, ours), reference, median_of(runs, reference),
-                     ratio_of(runs, ours, reference), limit))
-
+# (measure, ours, reference, limit): each a ratio of two benchmarks of a round.
+def goal_list():
+    goals = []
     for op in ["Add", "Mul", "Div"]:
-        goal(f"Real6 {op.lower()} throughput", f"BM_Real6_{op}", f"BM_Mpfr40_{op}", 0.4)
+        goals.append((f"Real6 {op.lower()} throughput", f"BM_Real6_{op}", f"BM_Mpfr40_{op}", 0.4))
     for op in ["Add", "Mul", "Div"]:
-        goal(f"Real6 {op.lower()} latency", f"BM_Real6_{op}_Latency", f"BM_Mpfr40_{op}_Latency", 0.75)
-    goal("Real6 sqrt throughput", "BM_Real6_Sqrt", "BM_Mpfr40_Sqrt", 2.0)
-    goal("Real6 sqrt latency, [1, 2)", "BM_Real6_Sqrt_Latency_Even", "BM_Mpfr40_Sqrt_Latency_Even", 2.0)
-    goal("Real6 sqrt latency, [2, 4)", "BM_Real6_Sqrt_Latency_Odd", "BM_Mpfr40_Sqrt_Latency_Odd", 2.0)
-    goal("FormatReal(x, 2, 3)", "BM_FormatReal", "BM_ToChars3", 1.2)
-    goal("TextToReal, word pool", "BM_TextToReal", "BM_FromChars", 2.0)
-    goal("indexed → 32-bit frame", "BM_PresentFrame", "BM_MemsetFrame32", 1.5)
-    goal("whole headless session", "BM_HeadlessSession", "BM_TrivialProcess", 3.0)
+        goals.append((f"Real6 {op.lower()} latency", f"BM_Real6_{op}_Latency", f"BM_Mpfr40_{op}_Latency", 0.75))
+    goals.append(("Real6 sqrt throughput", "BM_Real6_Sqrt", "BM_Mpfr40_Sqrt", 1.0))
+    for suffix, label in [("Even", "[1, 2)"), ("Odd", "[2, 4)"), ("Random", "random parity")]:
+        goals.append((f"Real6 sqrt latency, {label}", f"BM_Real6_Sqrt_Latency_{suffix}",
+                      f"BM_Mpfr40_Sqrt_Latency_{suffix}", 1.5))
+    goals.append(("FormatReal(x, 2, 3)", "BM_FormatReal", "BM_ToChars3", 1.0))
+    goals.append(("TextToReal, word pool", "BM_TextToReal", "BM_FromChars", 1.5))
+    goals.append(("indexed → 32-bit frame", "BM_PresentFrame", "BM_MemsetFrame32", 1.5))
+    goals.append(("whole headless session", "BM_HeadlessSession", "BM_TrivialProcess", 2.5))
     for key, screen in enumerate(SCREEN_NAMES):
-        goal(f"drawing the {screen}", f"BM_DrawScreen/{key}", "BM_MemsetFrame", 15.0)
-    return rows
+        goals.append((f"drawing the {screen}", f"BM_DrawScreen/{key}", "BM_MemsetFrame", 15.0))
+    return goals
 
 
-def web_rows(web):
-    """Rows of (case, native, wasm, (ratio, lo, hi)) from `make bench-web`."""
-    if not web:
-        return []
-    native, wasm = web["figures"]["native"], web["figures"]["wasm"]
+def web_rows(web, browser):
+    """Rows of (case, native ns, page ns, where, ratios per round) from
+    `make bench-web`: each of its rounds runs both builds in turn."""
     rows = []
-    for name in native:
-        if name in wasm:
-            n, w = native[name], wasm[name]
-            rows.append((name, n, w, (w["ns"] / n["ns"], w["min"] / n["max"], w["max"] / n["min"])))
+    if web:
+        native, wasm = web["figures"]["native"], web["figures"]["wasm"]
+        for name in native:
+            if name in wasm:
+                ratios = web.get("ratios", {}).get(name) or [wasm[name]["ns"] / native[name]["ns"]]
+                rows.append((name, native[name]["ns"], wasm[name]["ns"], "node", ratios))
+    if browser:
+        for name, case in browser["figures"].items():
+            rows.append((name, case["native_ns"], case["ns"], "Chromium", case["ratios"]))
     return rows
 
 
-def render(context, runs, web, json_path):
+def render(rounds, context, web, browser, build, load_before):
     out = []
     add = out.append
     add("# Benchmarks")
     add("")
     add("Each of our routines beside its references, measured in the same run; every goal is a "
-        "ratio of two figures of that run. `make bench` builds and runs them pinned to one core, "
-        f"writes Google Benchmark's JSON to `{json_path}` and regenerates this page with "
+        "ratio of two figures of that run. `make bench` builds the benchmarks and runs them "
+        f"{len(rounds)} times (rounds), pinned to one core, each round with every benchmark's "
+        "repetitions interleaved in random order, and regenerates this page with "
         "`bench/report.py`; `make bench-web` runs the page's benchmarks (below), whose last "
-        "figures the page takes in as well. Times are real time per operation, the median of "
-        "the repetitions; a ratio is that of the two medians, and the range after it pairs the "
-        "repetitions of the two from fastest to slowest.")
+        "figures the page takes in as well. A figure is real time per operation, the median of "
+        "a round's repetitions (for MPFR, of those in its faster mode: within 25 % of its "
+        "fastest repetition, since some of its benchmarks run in two modes); a goal's ratio is "
+        "taken in each round, and a goal is met when every round meets it.")
     add("")
     date = context.get("date") or datetime.datetime.now().isoformat(timespec="seconds")
     cores = context.get("num_cpus") or os.cpu_count()
-    reps = max((len(f["reps"]) for f in runs.values() if f), default=0)
-    add(f"Run of {date} on {cpu_model()}, {cores} cores shared with other work (load average "
-        f"{load_average()} at the end of the run); {reps} repetitions of each benchmark, each "
-        "after a warm-up, in random order; the program is built as by `make build` "
-        "(RelWithDebInfo, -O2).")
+    reps = max((len(f["reps"]) for runs in rounds for f in runs.values() if f), default=0)
+    cpu, vectors = processor()
+    version, flags = compiler(build)
+    add(f"Run of {date} on {cpu}, {cores} cores shared with other work; vector extensions "
+        f"{', '.join(vectors) or 'none'}. Load average {load_before} before the run and "
+        f"{load_average()} after it. {len(rounds)} rounds of {reps} repetitions of each "
+        f"benchmark, each after a warm-up. Built by {version}, {flags}.")
     add("")
 
     add("## Goals")
     add("")
-    add("| measure | ours | reference | ratio (range) | goal | |")
-    add("|---|---|---|---|---|---|")
+    add("| measure | ours | reference | ratio, median of rounds | worst round | goal | |")
+    add("|---|---|---|---|---|---|---|")
     missed = []
-    for measure, ours, a, reference, b, (r, lo, hi), limit in goals(runs, web):
-        add(f"| {measure} | `{ours}` {show_time(a)} | `{reference}` {show_time(b)} "
-            f"| {show_ratio(r, lo, hi)} | ≤ {limit:g} | {verdict(r, limit)} |")
-        if r is not None and r > limit:
+    for measure, ours, reference, limit in goal_list():
+        ratios = round_ratios(rounds, ours, reference)
+        worst = max(ratios) if ratios else None
+        median = statistics.median(ratios) if ratios else None
+        add(f"| {measure} | `{ours}` {show_time(across(rounds, ours))} "
+            f"| `{reference}` {show_time(across(rounds, reference))} "
+            f"| {'—' if median is None else f'{median:.2f}'} | {'—' if worst is None else f'{worst:.2f}'} "
+            f"| ≤ {limit:g} | {verdict(worst, limit)} |")
+        if worst is not None and worst > limit:
             missed.append(measure)
-    figure = runs.get("BM_HeadlessSession")
-    rss = figure["counters"].get("max_rss_kb") if figure else None
+    rss = [runs["BM_HeadlessSession"]["counters"].get("max_rss_kb") for runs in rounds
+           if runs.get("BM_HeadlessSession")]
+    rss = max(rss) if rss else None
     rss_shown = f"{rss / 1024:.1f} MB" if rss is not None else "—"
-    add(f"| peak memory, headless session | max RSS {rss_shown} | — | — | < 8 MB "
+    add(f"| peak memory, headless session | max RSS {rss_shown} | — | — | — | < 8 MB "
         f"| {verdict(rss, SESSION_RSS_LIMIT_KB)} |")
-    for name, native, wasm, (r, lo, hi) in web_rows(web):
-        add(f"| page: {name} | wasm {show_time(wasm['ns'])} | native {show_time(native['ns'])} "
-            f"| {show_ratio(r, lo, hi)} | ≤ 1.5 | {verdict(r, 1.5)} |")
-        if r > 1.5:
+    for name, native, page, where, ratios in web_rows(web, browser):
+        worst = max(ratios)
+        add(f"| page ({where}): {name} | {show_time(page)} | native {show_time(native)} "
+            f"| {statistics.median(ratios):.2f} | {worst:.2f} | ≤ 1.5 | {verdict(worst, 1.5)} |")
+        if worst > 1.5:
             missed.append(f"page: {name}")
     if not web:
-        add("| page: wasm / native | — | — | — | ≤ 1.5 | not measured (`make bench-web`) |")
+        add("| page: wasm / native | — | — | — | — | ≤ 1.5 | not measured (`make bench-web`) |")
     add("")
     for measure in missed:
         note = NOTES.get(measure)
@@ -228,7 +301,6 @@ def render(context, runs, web, json_path):
         add("")
     add("The window's idle load, start-up time and memory are measured with the window, not here.")
     add("")
-
     add("## What each comparison measures")
     add("")
     add("- Arithmetic throughput: 4096 independent operations on varied operands (exponents "
@@ -241,7 +313,8 @@ def render(context, runs, web, json_path):
         "each other so that values stay varied; this is the time of one operation when nothing "
         "overlaps it. The square root's chains set the exponent back after each step and XOR a "
         "varied pattern into the top 16 fraction bits, one chain in [1, 2) and one in [2, 4), "
-        "since the root does different work in the two.")
+        "since the root does different work in the two, and one that goes to either binade at "
+        "random at each step, as the calculators' roots of sums of squares do.")
     add("- `FormatReal` against `std::to_chars(fixed, 3)` on the same 1024 values as doubles: "
         "both produce the same kind of text, but `FormatReal` takes its 12 digits through the "
         "format's own scaling by powers of ten, as its rules require, where `to_chars` rounds "
@@ -250,7 +323,8 @@ def render(context, runs, web, json_path):
         "user's (whole numbers, decimals, leading zeros, exponents, signs) in an order no branch "
         "predictor learns; `from_chars` reads to a double, `TextToReal` to a Real6 by the "
         "format's own steps. `strtod` is listed for scale only.")
-    add("- The frame conversion (`RenderScreen` of the main menu's picture into a page-aligned "
+    add("- The frame conversion (`RenderScreen` of the main menu's picture, in the window's byte "
+        "order, into a page-aligned "
         "32-bit buffer) against a memset of the same 1.2 MB buffer: the floor of writing that "
         "output, with nothing read or computed. The memcpy of a 32-bit frame, the old reference, "
         "also reads 1.2 MB (four times what the conversion reads) and is listed for scale.")
@@ -262,8 +336,11 @@ def render(context, runs, web, json_path):
     add("- The page: the same screens and conversion timed by one small driver "
         "(`bench/web/driver.cpp`) built as the page is built (emscripten, -O3, JavaScript "
         "exceptions, suspendable calls, 128-bit vectors for the conversion) and run under "
-        "node, against the same driver built natively as the program is; node's engine is "
-        "Chromium's, but a browser adds its own work (painting the canvas) that this leaves out.")
+        "node, against the same driver built natively as the program is. Its frame case takes the "
+        "whole way from the frame to the canvas's bytes (the RGBA conversion). The same driver "
+        "also runs in a Chromium page (`tests/web/frame_bench.js`), where its frame case puts "
+        "the bytes on a canvas with `putImageData` straight from the program's memory, as the "
+        "page does; that figure is held to the native conversion alone.")
     add("")
 
     add("## Arithmetic, ns per operation")
@@ -271,17 +348,18 @@ def render(context, runs, web, json_path):
     add("| op | " + " | ".join(SUBJECTS) + " | " + " | ".join(s + " latency" for s in SUBJECTS) + " |")
     add("|---" * (1 + 2 * len(SUBJECTS)) + "|")
     for op in OPS:
-        suffixes = ["_Latency_Even", "_Latency_Odd"] if op == "Sqrt" else ["_Latency"]
+        suffixes = ["_Latency_Even", "_Latency_Odd", "_Latency_Random"] if op == "Sqrt" else ["_Latency"]
         for suffix in suffixes:
-            label = op + {"_Latency_Even": " [1, 2)", "_Latency_Odd": " [2, 4)"}.get(suffix, "")
-            cells = [show_time(median_of(runs, f"BM_{s}_{op}")) for s in SUBJECTS]
-            cells += [show_time(median_of(runs, f"BM_{s}_{op}{suffix}")) for s in SUBJECTS]
+            label = op + {"_Latency_Even": " [1, 2)", "_Latency_Odd": " [2, 4)",
+                          "_Latency_Random": " random parity"}.get(suffix, "")
+            cells = [show_time(across(rounds, f"BM_{s}_{op}")) for s in SUBJECTS]
+            cells += [show_time(across(rounds, f"BM_{s}_{op}{suffix}")) for s in SUBJECTS]
             add(f"| {label} | " + " | ".join(cells) + " |")
     add("")
     add(f"The square root by its defining iteration alone: `BM_Real6_SqrtIteration` "
-        f"{show_time(median_of(runs, 'BM_Real6_SqrtIteration'))}, latency "
-        f"{show_time(median_of(runs, 'BM_Real6_SqrtIteration_Latency_Even'))} in [1, 2) and "
-        f"{show_time(median_of(runs, 'BM_Real6_SqrtIteration_Latency_Odd'))} in [2, 4). "
+        f"{show_time(across(rounds, 'BM_Real6_SqrtIteration'))}, latency "
+        f"{show_time(across(rounds, 'BM_Real6_SqrtIteration_Latency_Even'))} in [1, 2) and "
+        f"{show_time(across(rounds, 'BM_Real6_SqrtIteration_Latency_Odd'))} in [2, 4). "
         "`CheckedSqrt` gives the same bits from an integer square root.")
     add("")
 
@@ -291,7 +369,7 @@ def render(context, runs, web, json_path):
     add("|---|---|")
     for name in ["BM_FormatReal", "BM_ToChars3", "BM_Snprintf3f",
                  "BM_TextToReal", "BM_FromChars", "BM_Strtod"]:
-        add(f"| `{name}` | {show_time(median_of(runs, name))} |")
+        add(f"| `{name}` | {show_time(across(rounds, name))} |")
     add("")
 
     add("## Screens and frames")
@@ -299,9 +377,9 @@ def render(context, runs, web, json_path):
     add("| benchmark | time |")
     add("|---|---|")
     for key, screen in enumerate(SCREEN_NAMES):
-        add(f"| `BM_DrawScreen/{key}` ({screen}) | {show_time(median_of(runs, f'BM_DrawScreen/{key}'))} |")
+        add(f"| `BM_DrawScreen/{key}` ({screen}) | {show_time(across(rounds, f'BM_DrawScreen/{key}'))} |")
     for name in ["BM_MemsetFrame", "BM_PresentFrame", "BM_MemsetFrame32", "BM_MemcpyFrame"]:
-        add(f"| `{name}` | {show_time(median_of(runs, name))} |")
+        add(f"| `{name}` | {show_time(across(rounds, name))} |")
     add("")
 
     add("## Processes")
@@ -312,9 +390,9 @@ def render(context, runs, web, json_path):
     add("| benchmark | time | peak RSS |")
     add("|---|---|---|")
     for name in ["BM_HeadlessSession", "BM_TrivialProcess"]:
-        figure = runs.get(name)
-        kb = figure["counters"].get("max_rss_kb") if figure else None
-        add(f"| `{name}` | {show_time(median_of(runs, name))} | "
+        kbs = [runs[name]["counters"].get("max_rss_kb") for runs in rounds if runs.get(name)]
+        kb = max(kbs) if kbs else None
+        add(f"| `{name}` | {show_time(across(rounds, name))} | "
             f"{f'{kb / 1024:.1f} MB' if kb is not None else '—'} |")
     add("")
 
@@ -323,29 +401,46 @@ def render(context, runs, web, json_path):
     if web:
         add(f"`make bench-web`: {web['rounds']} rounds of each build in turn, {web['repetitions']} "
             f"repetitions each, pinned to core {web['cpu']} (load average {web['load']} at the end). "
-            "A figure is the median of its runs' medians; the range divides the extremes.")
+            "A figure is the median of its runs' medians; a ratio is taken in each round.")
         add("")
-        add("| case | native | wasm under node | wasm / native (range) |")
-        add("|---|---|---|---|")
-        for name, native, wasm, (r, lo, hi) in web_rows(web):
-            add(f"| {name} | {show_time(native['ns'])} | {show_time(wasm['ns'])} | {show_ratio(r, lo, hi)} |")
+    if browser:
+        add(f"In Chromium ({browser['browser']}): {browser['rounds']} rounds, each the native "
+            f"driver then the page's, {browser['repetitions']} repetitions each (load average "
+            f"{browser['load']} at the end).")
+        add("")
+    rows = web_rows(web, browser)
+    if rows:
+        add("| case | native | page | where | page / native, median of rounds | worst round |")
+        add("|---|---|---|---|---|---|")
+        for name, native, page, where, ratios in rows:
+            add(f"| {name} | {show_time(native)} | {show_time(page)} | {where} "
+                f"| {statistics.median(ratios):.2f} | {max(ratios):.2f} |")
     else:
         add("Not measured in this run: `make bench-web` writes the figures this section shows.")
     add("")
     return "\n".join(out)
 
 
-def main(argv):
-    json_path = argv[1] if len(argv) > 1 else "build/bench.json"
-    readme = argv[2] if len(argv) > 2 else os.path.join(os.path.dirname(__file__), "README.md")
-    web_path = argv[3] if len(argv) > 3 else None
-    context, runs = load(json_path)
-    web = None
-    if web_path and os.path.exists(web_path):
-        with open(web_path, encoding="utf-8") as f:
-            web = json.load(f)
-    text = render(context, runs, web, os.path.relpath(json_path))
-    with open(readme, "w", encoding="utf-8") as f:
+def read_json(path):
+    if not path or not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--rounds", nargs="+", required=True, help="Google Benchmark's JSON, one a round")
+    parser.add_argument("--readme", default=os.path.join(os.path.dirname(__file__), "README.md"))
+    parser.add_argument("--web", help="bench/web/run.py's JSON")
+    parser.add_argument("--browser", help="tests/web/frame_bench.js's JSON")
+    parser.add_argument("--build", default="build", help="the benchmarked build, for its compiler and flags")
+    parser.add_argument("--load-before", default="unknown")
+    args = parser.parse_args()
+    loaded = [load(path) for path in args.rounds]
+    rounds = [runs for _, runs in loaded]
+    text = render(rounds, loaded[0][0], read_json(args.web), read_json(args.browser), args.build, args.load_before)
+    with open(args.readme, "w", encoding="utf-8") as f:
         f.write(text)
     # The goals on the console too.
     start = text.index("## Goals")
@@ -354,4 +449,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main())

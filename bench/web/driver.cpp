@@ -27,6 +27,24 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
+
+// In a browser page, puts the canvas bytes at `rgba` on a canvas of the
+// page, as the page's own present does: straight from the program's
+// memory. Returns 0 where there is no page (under node).
+EM_JS(int, zdoran_bench_put_canvas, (const void* rgba, int width, int height), {
+  if (typeof document === 'undefined') return 0;
+  if (!Module.benchCanvas) {
+    Module.benchCanvas = document.createElement('canvas');
+    Module.benchCanvas.width = width;
+    Module.benchCanvas.height = height;
+    document.body.append(Module.benchCanvas);
+    Module.benchContext = Module.benchCanvas.getContext('2d');
+  }
+  Module.benchContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height), 0, 0);
+  return 1;
+});
+#else
+int zdoran_bench_put_canvas(const void*, int, int) { return 0; }
 #endif
 
 namespace {
@@ -128,5 +146,19 @@ int main(int argc, char** argv) {
   // The whole way from the frame to the bytes the canvas takes.
   Print("PresentFrame", Time([&] { zdoran::RenderScreen(menu.machine->screen, texture.data(), zdoran::PixelOrder::Rgba); },
                              repetitions, batch_ms));
+  // In a browser, the page's whole way: the conversion and the canvas put.
+  if (zdoran_bench_put_canvas(texture.data(), zdoran::kScreenWidth, zdoran::kScreenHeight) != 0) {
+    Print("PresentFrameToCanvas", Time(
+        [&] {
+          zdoran::RenderScreen(menu.machine->screen, texture.data(), zdoran::PixelOrder::Rgba);
+          zdoran_bench_put_canvas(texture.data(), zdoran::kScreenWidth, zdoran::kScreenHeight);
+        },
+        repetitions, batch_ms));
+    // The canvas's own share: putImageData of the same bytes alone.
+    Print("CanvasPut", Time([&] { zdoran_bench_put_canvas(texture.data(), zdoran::kScreenWidth, zdoran::kScreenHeight); },
+                            repetitions, batch_ms));
+  }
+  std::printf("{\"done\": true}\n");
+  std::fflush(stdout);
   return 0;
 }

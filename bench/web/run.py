@@ -43,10 +43,15 @@ def main():
     for _ in range(args.rounds):
         for build, command in builds.items():
             for case in run(command, args.cpu):
+                if "name" not in case:
+                    continue
                 # Each repetition's figure is not printed; the median and the
                 # extremes of each run are kept.
                 samples[build].setdefault(case["name"], []).append(case)
 
+    # The ratio of each round: the page's median over the native one.
+    ratios = {name: [w["ns"] / n["ns"] for w, n in zip(samples["wasm"].get(name, []), runs)]
+              for name, runs in samples["native"].items()}
     figures = {}
     for build, cases in samples.items():
         figures[build] = {
@@ -58,7 +63,7 @@ def main():
     with open("/proc/loadavg", encoding="utf-8") as f:
         load = " ".join(f.read().split()[:3])
     result = {"cpu": args.cpu, "rounds": args.rounds, "repetitions": args.repetitions,
-              "load": load, "figures": figures}
+              "load": load, "figures": figures, "ratios": ratios}
     with open(args.out, "w", encoding="utf-8") as f:
         json.dump(result, f, indent=1)
     for name, native in figures["native"].items():

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// The page's frame in Chromium itself: the page's benchmark driver (built
+// by `make bench-web`, bench/web) runs in a browser page, where its frame
+// case takes the whole way from the frame to the canvas, the RGBA
+// conversion and putImageData straight from the program's memory. Each
+// round runs the native driver, then the page; the figures and the ratio of
+// each round go to a JSON file that bench/report.py puts in
+// bench/README.md. A measurement, not a test: it judges nothing.
+//
+// node frame_bench.js --page WASM_BUILD --server serve_site.py --headless RUNNER --work DIR
+//                     --native DRIVER --out JSON [--rounds N] [--repetitions N] [--cpu N]
+'use strict';
+
+const { spawnSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { pageDir, workDir, option, startServer, launchBrowser } = require('./harness');
+
+const native = option('--native');
+const outPath = option('--out');
+const rounds = Number(option('--rounds', false) || 5);
+const repetitions = Number(option('--repetitions', false) || 5);
+const cpu = option('--cpu', false);
+
+// The native driver's figures, one object per case.
+function runNative() {
+  const command = cpu !== null ? ['taskset', '-c', cpu, native] : [native];
+  const run = spawnSync(command[0], [...command.slice(1), String(repetitions)], { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`${native} ended with ${run.status}: ${run.stderr}`);
+  return parseCases(run.stdout.split('\n'));
+}
+
+function parseCases(lines) {
+  const cases = {};
+  for (const line of lines) {
+    if (!line.startsWith('{')) continue;
+    const c = JSON.parse(line);
+    if (c.name) cases[c.name] = c;
+  }
+  return cases;
+}
+
+// The driver's page: the emscripten build beside a page that starts it.
+function preparePage() {
+  const site = path.join(workDir, 'site');
+  fs.mkdirSync(site, { recursive: true });
+  for (const name of ['zdoran-web-bench.js', 'zdoran-web-bench.wasm'])
+    fs.copyFileSync(path.join(pageDir, name), path.join(site, name));
+  fs.writeFileSync(path.join(site, 'index.html'),
+    '<!doctype html><meta charset="utf-8"><title>frame</title><body>' +
+    `<script>var Module = { arguments: ['${repetitions}'] };</script>` +
+    '<script src="zdoran-web-bench.js"></script></body>\n');
+  return site;
+}
+
+async function runPage(browser, url) {
+  const page = await browser.newPage();
+  const lines = [];
+  const done = new Promise((resolve, reject) => {
+    page.on('console', (message) => {
+      lines.push(message.text());
+      if (message.text().includes('"done"')) resolve();
+    });
+    page.on('pageerror', reject);
+  });
+  await page.goto(url);
+  await done;
+  await page.close();
+  return parseCases(lines);
+}
+
+async function main() {
+  const server = await startServer(preparePage());
+  const browser = await launchBrowser();
+  const version = browser.version();
+  const samples = [];
+  try {
+    for (let r = 0; r < rounds; ++r) samples.push({ native: runNative(), page: await runPage(browser, `${server.url}/`) });
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+  const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+  const page = samples.map((s) => s.page.PresentFrameToCanvas.ns);
+  const nativeNs = samples.map((s) => s.native.PresentFrame.ns);
+  // The two parts of the page's figure, for the reader: the conversion in
+  // the page, and putImageData alone.
+  const parts = {
+    conversion_ns: median(samples.map((s) => s.page.PresentFrame.ns)),
+    put_ns: median(samples.map((s) => s.page.CanvasPut.ns)),
+  };
+  const result = {
+    browser: `Chromium ${version}, headless`,
+    rounds,
+    repetitions,
+    load: fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' '),
+    figures: {
+      'PresentFrame with putImageData': {
+        ns: median(page),
+        native_ns: median(nativeNs),
+        ratios: page.map((p, i) => p / nativeNs[i]),
+        ...parts,
+      },
+    },
+  };
+  fs.writeFileSync(outPath, JSON.stringify(result, null, 1));
+  const f = result.figures['PresentFrame with putImageData'];
+  console.log(`PresentFrame with putImageData: Chromium ${(f.ns / 1e3).toFixed(2)} µs, native ` +
+              `${(f.native_ns / 1e3).toFixed(2)} µs, per round ${f.ratios.map((x) => x.toFixed(2)).join(' ')}; ` +
+              `in the page the conversion ${(f.conversion_ns / 1e3).toFixed(2)} µs, putImageData alone ` +
+              `${(f.put_ns / 1e3).toFixed(2)} µs`);
+}
+
+main().catch((error) => { console.error(error); process.exit(1); });
