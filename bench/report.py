@@ -40,35 +40,52 @@ VECTOR_FLAGS = ["sse4_2", "avx", "avx2", "fma", "avx512f", "avx512dq", "avx512bw
 # What was tried, and where the limit lies, for each goal that a run may
 # miss; shown under the goals for those it missed.
 NOTES = {
-    "indexed → 32-bit frame": (
-        "The conversion looks up three colour bytes per pixel with byte shuffles and "
-        "interleaves them with a fourth, constant one: 11 shuffle operations per 16 "
-        "pixels, where the memset only stores, so on this processor the shuffle units, "
-        "not the stores, set the pace. Tried: SSSE3 with 16 pixels a step (1.8–1.9 × "
-        "the memset), the same unrolled twice (no change), AVX2 with the halves put in "
-        "order before 32-byte stores (slower than SSSE3 here: the cross-half permutes), "
-        "non-temporal stores (2–3 × slower: they write through to memory), the "
-        "256-entry table of pixel pairs (2.3–2.5 ×). Kept: AVX2, 32 pixels a step, "
-        "stored 16 bytes at a time, the alpha byte a constant (1.6–1.8 ×)."),
-    "whole headless session": (
-        "A profile of 50 sessions (perf, cpu-clock) puts about half of the time in the "
-        "kernel (starting the process, page faults), a fifth in the dynamic linker "
-        "(relocating seven shared libraries: libpng, zlib, the C++ runtime ...) and a "
-        "quarter in the program's own drawing (bitmap text, lines, clearing the frame); "
-        "the numbers are well under 1 %. The levers are in how the runner is linked and "
-        "in the drawing, outside the numbers."),
-    "Real6 div throughput": (
-        "The quotient is one 128-by-64-bit divq (two 64-bit divisions before): about "
-        "14 ns on this core when it is shared, 6 ns when quiet, and the divider is not "
-        "pipelined, so independent divisions queue for it; MPFR divides by multiplying "
-        "with a reciprocal and leaves the divider alone. Tried: the two 64-bit divisions "
-        "(19–20 ns here); a reciprocal from a 512-entry seed and three Newton steps on "
-        "128-bit products with an exact correction, which gave the same quotients on "
-        "2 x 10^7 operand pairs but took 20–27 ns here, the multiplications of this "
-        "processor being slow too."),
+    "Real6 add throughput": (
+        "The addition is some 60 integer instructions: the operands put in order and "
+        "aligned by masks rather than branches, the sum or difference made positive, the "
+        "count of leading zeros and the normalising shift, the rounding and the packing; "
+        "the build targets the baseline x86-64, where the count of leading zeros is bsr "
+        "and a correction. MPFR's addition of two one-limb numbers at 40 bits is a shorter "
+        "path of its own. Not reached: it takes a shorter addition, bit for bit the same."),
+    "Real6 add latency": (
+        "The chain of one addition is about twenty dependent steps (exponent difference, "
+        "alignment shift, sum, absolute value, leading zeros, normalising shift, rounding, "
+        "packing); MPFR's chain, in its faster mode, is shorter. Not reached."),
+    "Real6 sqrt throughput": (
+        "Half of the operands (those an odd number of binades from 1.0) take two dependent "
+        "128-by-64-bit divisions, which reproduce the defining iteration's second and third "
+        "passes exactly; the divider is not pipelined, so independent roots queue for it. "
+        "MPFR's one-limb root uses multiplications only. Reaching 1.0 takes those passes "
+        "without the divider and a proof that the bits stay the same; not done. The defining "
+        "rule, now written once with the format's operations, runs on about one operand in "
+        "two thousand and costs nothing measurable (before and after, 4 rounds each: "
+        "19.74 and 19.71 ns a root)."),
+    "FormatReal(x, 2, 3)": (
+        "At the edge: the formatter scales by powers of ten through the format's own "
+        "multiplications and divisions, twelve digits a value."),
     "TextToReal, word pool": (
-        "Most words have a fraction, whose value is divided by a power of ten: one divq "
-        "a word, as in the division above."),
+        "The division by a power of ten now takes its quotient from a multiplication by a "
+        "reciprocal (about 5 % less). What is left is the reading itself: one step per "
+        "character, each a branch on words that no predictor learns, and the accumulator's "
+        "step per digit; from_chars reads eight digits at a time."),
+    "indexed → 32-bit frame": (
+        "The conversion is a widening of 16 indices, one permute on the 16 colours held in "
+        "one 512-bit register and one 64-byte store (AVX-512; AVX2 and portable paths "
+        "where the processor lacks it). The memset (glibc's rep stosb) writes its 1.2 MB "
+        "without reading the lines first; every loop of vector stores pays that read: 64-byte "
+        "stores of a constant alone measure 1.2–1.3 × the memset here. Tried: four steps a "
+        "loop (no change), prefetching for writing (slower), non-temporal stores (2.3–2.5 ×), "
+        "converting into a buffer in the first-level cache and copying it with rep movsb "
+        "(2.0–2.5 ×), rep stosb first and the conversion over it (2.6–3.0 ×)."),
+    "page: PresentFrame": (
+        "In the page's engine the stores set the pace: a memset of the same frame in the "
+        "same build (without WebAssembly's bulk-memory instructions) takes about 24 µs, "
+        "1.45 × the native conversion, and the 128-bit conversion 27–30 µs."),
+    "page: PresentFrame with putImageData": (
+        "putImageData alone takes about three times the native conversion (its figure is in "
+        "the page's section): Chromium turns the unpremultiplied RGBA bytes into its own "
+        "premultiplied pixels, a pass of its own over the 1.2 MB; the page's conversion "
+        "itself is as under node. Not reachable from the page's side with a 2D canvas."),
     "page: DrawScreen/0": (
         "The main menu clears the frame and fills its panel with memset, which the "
         "page's build (without WebAssembly's bulk-memory instructions) runs as a loop "
@@ -407,6 +424,11 @@ def render(rounds, context, web, browser, build, load_before):
         add(f"In Chromium ({browser['browser']}): {browser['rounds']} rounds, each the native "
             f"driver then the page's, {browser['repetitions']} repetitions each (load average "
             f"{browser['load']} at the end).")
+        for name, case in browser["figures"].items():
+            if "put_ns" in case:
+                add("")
+                add(f"{name}: in the page the RGBA conversion takes {show_time(case['conversion_ns'])} "
+                    f"and putImageData alone {show_time(case['put_ns'])}.")
         add("")
     rows = web_rows(web, browser)
     if rows:
