@@ -265,6 +265,22 @@ TEST(Real6Scaling, DivisionByAPowerIsRealDivForEverySignificand) {
   EXPECT_EQ(ScaleByPowerOfTen(kZero, -5).value, kZero);
 }
 
+// The number reader skips the scaling of a word with no fraction and no
+// exponent: 10^0 must give every positive value back unchanged.
+TEST(Real6Scaling, TenToTheZeroGivesTheValueItself) {
+  std::uint64_t seed = 2463534242u;
+  for (unsigned e = 0; e <= 255; ++e)
+    for (int i = 0; i < 1000; ++i) {
+      seed ^= seed << 13;
+      seed ^= seed >> 7;
+      seed ^= seed << 17;
+      const Real6 x{(seed & ((std::uint64_t{1} << 39) - 1)) << 8 | e};
+      const ScaleResult r = ScaleByPowerOfTen(x, 0);
+      ASSERT_TRUE(r.ok) << Hex(x);
+      ASSERT_EQ(Hex(r.value), Hex(e == 0 ? kZero : x));
+    }
+}
+
 TEST(Real6Scaling, Failures) {
   EXPECT_FALSE(ScaleByPowerOfTen(kOne, 39).ok);
   EXPECT_FALSE(ScaleByPowerOfTen(kOne, -39).ok);

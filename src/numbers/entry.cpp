@@ -35,13 +35,23 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // so it is kept as an integer until then.
 class Accumulator {
  public:
+  // The exact step, taken for all but the longest words, stays inline in
+  // the reading loop; the rounded steps are a call.
   bool Add(int digit) {
-    if (!wide_) {
+    if (!wide_) [[likely]] {
       const std::uint64_t next = exact_ * 10 + static_cast<std::uint64_t>(digit);
-      if (next < kExactLimit) {
+      if (next < kExactLimit) [[likely]] {
         exact_ = next;
         return true;
       }
+    }
+    return AddRounded(digit);
+  }
+  Real6 Value() const { return wide_ ? value_ : FromInteger(exact_); }
+
+ private:
+  [[gnu::noinline]] bool AddRounded(int digit) {
+    if (!wide_) {
       value_ = FromInteger(exact_);
       wide_ = true;
     }
@@ -51,9 +61,7 @@ class Accumulator {
     value_ = sum.value;
     return sum.fault == RealFault::None;
   }
-  Real6 Value() const { return wide_ ? value_ : FromInteger(exact_); }
 
- private:
   std::uint64_t exact_ = 0;
   bool wide_ = false;
   Real6 value_ = kZero;
@@ -141,7 +149,8 @@ std::optional<Real6> TextToReal(std::string_view word) {
     value = pre.value;
     scale += kPreScale;
   }
-  const ScaleResult scaled = ScaleByPowerOfTen(value, scale);
+  // A scale of 0 multiplies by 1.0, which gives the value itself.
+  const ScaleResult scaled = scale == 0 ? ScaleResult{value, true} : ScaleByPowerOfTen(value, scale);
   if (!scaled.ok) return std::nullopt;
   if (scaled.value.IsZero()) return kZero;
   return real6_core::WithSign(scaled.value, negative);
