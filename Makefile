@@ -167,14 +167,14 @@ bench-web:
 	  || { cat $(WEB_BENCH)/wasm.log; exit 1; }
 	@cmake --build $(WEB_BENCH)/wasm -j $(JOBS)
 	python3 bench/web/run.py --native $(WEB_BENCH)/native/zdoran-web-bench \
-	  --wasm $(WEB_BENCH)/wasm/zdoran-web-bench.js --cpu $(BENCH_CPU) --out $(WEB_BENCH)/web.json
+	  --wasm $(WEB_BENCH)/wasm/zdoran-web-bench.js --cpu $(BENCH_CPU) --rounds $(BENCH_ROUNDS) --out $(WEB_BENCH)/web.json
 	@mkdir -p $(WEB_BENCH)/node && cp tests/web/package.json tests/web/package-lock.json $(WEB_BENCH)/node/
 	@test -d $(WEB_BENCH)/node/node_modules/playwright-core \
 	  || (cd $(WEB_BENCH)/node && npm ci --no-audit --no-fund --loglevel=error)
 	NODE_PATH=$(abspath $(WEB_BENCH))/node/node_modules node tests/web/frame_bench.js \
 	  --page $(WEB_BENCH)/wasm --server src/app/web/serve_site.py --headless none \
 	  --work $(WEB_BENCH)/browser --native $(WEB_BENCH)/native/zdoran-web-bench \
-	  --cpu $(BENCH_CPU) --out $(WEB_BENCH)/browser.json
+	  --cpu $(BENCH_CPU) --rounds $(BENCH_ROUNDS) --out $(WEB_BENCH)/browser.json
 
 # The Windows programs, cross-built with MinGW-w64 (scripts/setup.sh
 # windows): SDL2, libpng and zlib from Debian's source packages and

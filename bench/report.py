@@ -55,8 +55,10 @@ NOTES = {
         "Half of the operands (those an odd number of binades from 1.0) take two dependent "
         "128-by-64-bit divisions, which reproduce the defining iteration's second and third "
         "passes exactly; the divider is not pipelined, so independent roots queue for it. "
-        "MPFR's one-limb root uses multiplications only. Reaching 1.0 takes those passes "
-        "without the divider and a proof that the bits stay the same; not done. The defining "
+        "MPFR's one-limb root uses multiplications only. Apart, in a loop of their own here, "
+        "even operands take 13.6 ns a root (MPFR's figure) and odd ones 22.2 ns: reaching 1.0 "
+        "takes the odd passes without the divider, with a proof that the bits stay the same, "
+        "and a faster integer root besides; not done. The defining "
         "rule, now written once with the format's operations, runs on about one operand in "
         "two thousand and costs nothing measurable (before and after, 4 rounds each: "
         "19.74 and 19.71 ns a root)."),
