@@ -30,13 +30,21 @@ constexpr Real6 FromInteger(std::uint64_t u) {
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// value * 10 + digit for a value of at least 2^40, each step rounded as
+// MultiplyByTen and RealAdd round them: the steps of the longest words, a
+// call of its own that takes and gives values only, so that the
+// accumulator of the reading loop stays in registers.
+[[gnu::noinline]] RealResult TimesTenPlus(Real6 value, int digit) {
+  const ScaleResult times_ten = TimesTen(value);
+  if (!times_ten.ok) return {kZero, RealFault::Overflow};
+  return AddCore(times_ten.value, FromInteger(static_cast<std::uint64_t>(digit)));
+}
+
 // acc = acc * 10 + digit, each step rounded as MultiplyByTen and RealAdd
 // round them. While the whole number stays below 2^40 both steps are exact,
 // so it is kept as an integer until then.
 class Accumulator {
  public:
-  // The exact step, taken for all but the longest words, stays inline in
-  // the reading loop; the rounded steps are a call.
   bool Add(int digit) {
     if (!wide_) [[likely]] {
       const std::uint64_t next = exact_ * 10 + static_cast<std::uint64_t>(digit);
@@ -44,24 +52,16 @@ class Accumulator {
         exact_ = next;
         return true;
       }
+      value_ = FromInteger(exact_);
+      wide_ = true;
     }
-    return AddRounded(digit);
+    const RealResult sum = TimesTenPlus(value_, digit);
+    value_ = sum.value;
+    return sum.fault == RealFault::None;
   }
   Real6 Value() const { return wide_ ? value_ : FromInteger(exact_); }
 
  private:
-  [[gnu::noinline]] bool AddRounded(int digit) {
-    if (!wide_) {
-      value_ = FromInteger(exact_);
-      wide_ = true;
-    }
-    const ScaleResult times_ten = TimesTen(value_);
-    if (!times_ten.ok) return false;
-    const RealResult sum = AddCore(times_ten.value, FromInteger(static_cast<std::uint64_t>(digit)));
-    value_ = sum.value;
-    return sum.fault == RealFault::None;
-  }
-
   std::uint64_t exact_ = 0;
   bool wide_ = false;
   Real6 value_ = kZero;
