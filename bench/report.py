@@ -63,13 +63,15 @@ NOTES = {
         "two thousand and costs nothing measurable (before and after, 4 rounds each: "
         "19.74 and 19.71 ns a root)."),
     "FormatReal(x, 2, 3)": (
-        "At the edge: the formatter scales by powers of ten through the format's own "
-        "multiplications and divisions, twelve digits a value."),
+        "At the edge (a median of about 0.95): the formatter takes its twelve digits through "
+        "the format's own multiplications and divisions by powers of ten, where to_chars "
+        "rounds exactly; the divisions now multiply by a reciprocal (about 6 % less)."),
     "TextToReal, word pool": (
-        "The division by a power of ten now takes its quotient from a multiplication by a "
-        "reciprocal (about 5 % less). What is left is the reading itself: one step per "
-        "character, each a branch on words that no predictor learns, and the accumulator's "
-        "step per digit; from_chars reads eight digits at a time."),
+        "At the edge (a median of about 1.45): the division by a power of ten multiplies by "
+        "a reciprocal, the exact digit step stays in the reading loop and 10^0 is not "
+        "scaled by (13.0 ns a word before, 10.5 after). What is left is the reading itself: "
+        "one step per character, its end a branch on words that no predictor learns; "
+        "from_chars reads eight digits at a time."),
     "indexed → 32-bit frame": (
         "The conversion is a widening of 16 indices, one permute on the 16 colours held in "
         "one 512-bit register and one 64-byte store (AVX-512; AVX2 and portable paths "
