@@ -70,6 +70,7 @@ WindowHost::Opened WindowHost::Open(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (std::string why = ChooseVideoDriver(); !why.empty()) return {nullptr, why};
+  ForgiveEventsToClosedWindows();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return {nullptr, DisplayFailure(SDL_GetError())};
   std::unique_ptr<WindowHost> host(new WindowHost(options));
 

@@ -16,6 +16,16 @@ struct WindowSize {
   int width, height;
 };
 
+// Lets an event sent to a window that is gone pass as the nothing it is.
+// SDL wakes its own wait for events by sending an event to its window over
+// a second connection; when a key or a close ends the program at once, the
+// X server may take that event after the window was closed, and Xlib's
+// default answer to the error is to end the process with status 1, in
+// place of the program's own. Every other error is Xlib's to answer as
+// before. Called before SDL opens the display, so that SDL's own handler
+// passes errors on to this one.
+void ForgiveEventsToClosedWindows();
+
 // Whether something on the desktop carries out a full-screen request: on
 // X11 a window manager that says it supports full-screen windows. Without
 // one, SDL takes its request as done and reports a size the window never

@@ -10,6 +10,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 
 namespace zdoran::window {
 
@@ -33,6 +34,7 @@ struct Xlib {
   decltype(&XNextEvent) next_event = nullptr;
   decltype(&XFlush) flush = nullptr;
   decltype(&XConnectionNumber) connection_number = nullptr;
+  decltype(&XSetErrorHandler) set_error_handler = nullptr;
 
   static const Xlib* Get() {
     static const std::optional<Xlib> xlib = Load();
@@ -64,6 +66,7 @@ struct Xlib {
     find(x.next_event, "XNextEvent");
     find(x.flush, "XFlush");
     find(x.connection_number, "XConnectionNumber");
+    find(x.set_error_handler, "XSetErrorHandler");
     if (!all) return std::nullopt;
     return x;
   }
@@ -153,7 +156,21 @@ std::size_t TakeProperty(const Xlib& x, Display* display, Window window, Atom pr
   return length;
 }
 
+// What Xlib did with an error before ours: print it and end the process.
+XErrorHandler earlier_error_handler = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return earlier_error_handler ? earlier_error_handler(display, error) : 0;
+}
+
 }  // namespace
+
+void ForgiveEventsToClosedWindows() {
+  const Xlib* x = Xlib::Get();
+  if (!x || earlier_error_handler) return;
+  earlier_error_handler = x->set_error_handler(OnXError);
+}
 
 bool DesktopDoesFullscreen(SDL_Window* window) {
   const std::optional<X11Window> x11 = X11Of(window);

@@ -13,4 +13,7 @@ std::optional<ClipboardText> ReadX11Clipboard(SDL_Window*, std::size_t, Selectio
 
 std::string LocalDisplayProblem(const std::string&) { return {}; }
 
+// No X server, so no error of its kind to let pass.
+void ForgiveEventsToClosedWindows() {}
+
 }  // namespace zdoran::window
