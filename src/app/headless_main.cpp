@@ -16,6 +16,7 @@
 
 #include "app/common/headless_run.h"
 #include "app/common/key_script.h"
+#include "app/common/option_table.h"
 #include "app/common/output_file.h"
 #include "app/common/platform_files.h"
 #include "app/common/platform_hooks.h"
@@ -81,70 +82,56 @@ struct RunnerOptions {
   bool version = false;
 };
 
-// What "-" means for an option that takes a name, where it means anything.
-enum class Dash { kNothing, kStandardInput, kStandardError };
-
-struct ValueOption {
-  std::string_view name;
-  std::optional<std::string> RunnerOptions::*value;
-  Dash dash;
-};
-
-constexpr ValueOption kValueOptions[] = {
-    {"--keys", &RunnerOptions::keys, Dash::kStandardInput},
-    {"--trace", &RunnerOptions::trace, Dash::kStandardError},
-    {"--screenshot", &RunnerOptions::screenshot, Dash::kNothing},
-    {"--frames", &RunnerOptions::frames, Dash::kNothing},
-    {"--text", &RunnerOptions::text, Dash::kStandardError},
-};
-
-struct FlagOption {
-  std::string_view name;
-  bool RunnerOptions::*flag;
-};
-
-constexpr FlagOption kFlagOptions[] = {
-    {"--realtime", &RunnerOptions::realtime}, {"--no-graphics", &RunnerOptions::no_graphics},
-    {"-h", &RunnerOptions::help},             {"--help", &RunnerOptions::help},
-    {"--version", &RunnerOptions::version},
+// "-" is a standard stream for the script, the trace and the text alone.
+constexpr OptionRule kRules[] = {
+    {"--keys", OptionRule::kValue, true},
+    {"--trace", OptionRule::kValue, true},
+    {"--screenshot", OptionRule::kValue},
+    {"--frames", OptionRule::kValue},
+    {"--text", OptionRule::kValue, true},
+    {"--realtime"},
+    {"--no-graphics"},
+    {"--help", OptionRule::kFlag, false, "-h"},
+    {"--version"},
 };
 
 // A command line that cannot run: the line that says why, and whether the
-// usage follows it (for an option or argument that is not known, or a
-// value that is missing).
+// usage follows it.
 struct BadArguments {
   std::string why;
   bool with_usage = true;
 };
 
+std::string Describe(const OptionProblem& problem) {
+  const std::string arg(problem.argument);
+  switch (problem.kind) {
+    case OptionProblem::kUnknown: return "unknown option " + arg;
+    case OptionProblem::kUnexpected: return "unexpected argument " + arg;
+    case OptionProblem::kTwice: return arg + " is given twice: each option at most once";
+    case OptionProblem::kNoValue: return arg + " needs a value";
+    case OptionProblem::kValueNotTaken: return arg + " takes no value";
+    case OptionProblem::kEmptyValue: return arg + " needs a name, not an empty one";
+    case OptionProblem::kDash: return arg + " - : \"-\" is no standard stream here; name a file";
+  }
+  return arg;
+}
+
 std::variant<RunnerOptions, BadArguments> ParseArguments(int argc, char** argv) {
+  const ReadOptionsResult read = ReadOptions(argc, argv, kRules, OptionSpelling::kSeparate);
+  if (const auto* problem = std::get_if<OptionProblem>(&read))
+    return BadArguments{Describe(*problem), UsageHelps(*problem)};
   RunnerOptions options;
-  std::vector<std::string_view> seen;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const auto value = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
-                                    [arg](const ValueOption& o) { return o.name == arg; });
-    const auto flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
-                                   [arg](const FlagOption& o) { return o.name == arg; });
-    if (value == std::end(kValueOptions) && flag == std::end(kFlagOptions)) {
-      if (arg.substr(0, 1) == "-" && arg != "-") return BadArguments{"unknown option " + std::string(arg)};
-      return BadArguments{"unexpected argument " + std::string(arg)};
-    }
-    // -h and --help are one option.
-    const std::string_view key = arg == "-h" ? "--help" : arg;
-    if (std::find(seen.begin(), seen.end(), key) != seen.end())
-      return BadArguments{std::string(arg) + " is given twice: each option at most once", false};
-    seen.push_back(key);
-    if (flag != std::end(kFlagOptions)) {
-      options.*(flag->flag) = true;
-      continue;
-    }
-    if (i + 1 >= argc) return BadArguments{std::string(arg) + " needs a value"};
-    const std::string_view given = argv[++i];
-    if (given.empty()) return BadArguments{std::string(arg) + " needs a name, not an empty one", false};
-    if (given == "-" && value->dash == Dash::kNothing)
-      return BadArguments{std::string(arg) + " - : \"-\" is no standard stream here; name a file", false};
-    options.*(value->value) = std::string(given);
+  for (const GivenOption& given : std::get<std::vector<GivenOption>>(read)) {
+    const std::string value(given.value);
+    if (given.name == "--keys") options.keys = value;
+    else if (given.name == "--trace") options.trace = value;
+    else if (given.name == "--screenshot") options.screenshot = value;
+    else if (given.name == "--frames") options.frames = value;
+    else if (given.name == "--text") options.text = value;
+    else if (given.name == "--realtime") options.realtime = true;
+    else if (given.name == "--no-graphics") options.no_graphics = true;
+    else if (given.name == "--help") options.help = true;
+    else options.version = true;
   }
   return options;
 }

@@ -49,6 +49,7 @@ constexpr const char* kHelp =
     "                       replays it to the same trace\n"
     "  -h, --help           print this help and exit\n"
     "  --version            print the version and exit\n"
+    "Each option at most once, its value neither empty nor \"-\".\n"
     "\n"
     "Keys of the program:\n"
     "  Esc                  at the start-up prompt: end at once; any other key goes on\n"
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
 
   const CommandLine command = ParseCommandLine(argc, argv);
   if (const auto* bad = std::get_if<BadCommandLine>(&command)) {
-    std::fprintf(stderr, "zdoran: %s\n%s", bad->reason.c_str(), kUsage);
+    std::fprintf(stderr, "zdoran: %s\n%s", bad->reason.c_str(), bad->with_usage ? kUsage : "");
     return 2;
   }
   if (std::holds_alternative<ShowHelp>(command)) return PrintAsked(kHelp);

@@ -71,7 +71,11 @@ check "missing script" 2 '' "^zdoran: cannot read the key script $scripts/none.k
 check "record in a missing folder" 2 '' \
   "^zdoran: cannot record the keys in $scripts/no/r.keys: the folder $scripts/no does not exist\$" \
   env -u DISPLAY -u WAYLAND_DISPLAY "$zdoran" --record "$scripts/no/r.keys"
-check "empty record name" 2 '' "$(refused "option '--record' needs a file, not ''")" "$zdoran" --record=
+# A known option misused: one line, no usage.
+check "empty record name" 2 '' "zdoran: option '--record' needs a file, not ''" "$zdoran" --record=
+check "record on -" 2 '' "zdoran: option '--record' needs a file, not '-'" "$zdoran" --record -
+check "scale twice" 2 '' "zdoran: option '--scale' is given twice: each option at most once" \
+  "$zdoran" --scale 2 --scale=3
 rm -rf "$scripts"
 
 [ "$failures" -eq 0 ] && echo "window options: all checks passed"

@@ -293,6 +293,27 @@ std::string OutcomeOf(const CommandLine& command) {
   return "run";
 }
 
+// Reads the case's command line; a refusal must come with the usage or
+// without it as `usage` says.
+void Check(const CommandLineCase& c, bool usage) {
+  std::vector<const char*> argv = {"zdoran"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  const CommandLine command = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  std::string line;
+  for (const char* arg : c.args) line += std::string(" '") + arg + "'";
+  EXPECT_EQ(OutcomeOf(command), c.outcome) << line;
+  if (const auto* bad = std::get_if<BadCommandLine>(&command)) {
+    EXPECT_EQ(bad->with_usage, usage) << line;
+  }
+  if (const auto* run = std::get_if<RunWindow>(&command)) {
+    EXPECT_EQ(run->options.fullscreen, c.options.fullscreen) << line;
+    EXPECT_EQ(run->options.scale, c.options.scale) << line;
+    EXPECT_EQ(run->options.screenshots, c.options.screenshots) << line;
+    EXPECT_EQ(run->options.keys, c.options.keys) << line;
+    EXPECT_EQ(run->options.record, c.options.record) << line;
+  }
+}
+
 TEST(CommandLine, OptionsAndTheirValues) {
   const CommandLineCase cases[] = {
       {{}, "run", {}},
@@ -316,30 +337,38 @@ TEST(CommandLine, OptionsAndTheirValues) {
       {{"--scale", "17"}, "option '--scale' needs a whole number from 1 to 16, not '17'"},
       {{"--scale", "2.5"}, "option '--scale' needs a whole number from 1 to 16, not '2.5'"},
       {{"--scale", "-2"}, "option '--scale' needs a whole number from 1 to 16, not '-2'"},
-      {{"--scale="}, "option '--scale' needs a whole number from 1 to 16, not ''"},
       {{"--scale", "99999999999"}, "option '--scale' needs a whole number from 1 to 16, not '99999999999'"},
-      {{"--screenshots="}, "option '--screenshots' needs a folder, not ''"},
       {{"--fullscreen=yes"}, "option '--fullscreen' takes no value"},
       {{"--keys", "c.keys", "--record=r.keys"}, "run", {false, 0, "", "c.keys", "r.keys"}},
       {{"--keys"}, "option '--keys' needs a value"},
-      {{"--keys="}, "option '--keys' needs a file, not ''"},
-      {{"--record", ""}, "option '--record' needs a file, not ''"},
   };
-  for (const CommandLineCase& c : cases) {
-    std::vector<const char*> argv = {"zdoran"};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const CommandLine command = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-    std::string line;
-    for (const char* arg : c.args) line += std::string(" ") + arg;
-    EXPECT_EQ(OutcomeOf(command), c.outcome) << line;
-    if (const auto* run = std::get_if<RunWindow>(&command)) {
-      EXPECT_EQ(run->options.fullscreen, c.options.fullscreen) << line;
-      EXPECT_EQ(run->options.scale, c.options.scale) << line;
-      EXPECT_EQ(run->options.screenshots, c.options.screenshots) << line;
-      EXPECT_EQ(run->options.keys, c.options.keys) << line;
-      EXPECT_EQ(run->options.record, c.options.record) << line;
-    }
-  }
+  for (const CommandLineCase& c : cases) Check(c, true);
+}
+
+// An option misused, not unknown: one line, no usage. Each option once,
+// whichever way its value is written, and a value neither empty nor "-",
+// which names no standard stream for any option of the window.
+TEST(CommandLine, EachOptionOnceWithAValueThatNamesSomething) {
+  const CommandLineCase cases[] = {
+      {{"--scale", "2", "--scale", "3"}, "option '--scale' is given twice: each option at most once"},
+      {{"--scale=2", "--scale=2"}, "option '--scale' is given twice: each option at most once"},
+      {{"--fullscreen", "--scale", "2", "--fullscreen"},
+       "option '--fullscreen' is given twice: each option at most once"},
+      {{"--help", "-h"}, "option '-h' is given twice: each option at most once"},
+      {{"--version", "--version"}, "option '--version' is given twice: each option at most once"},
+      {{"--keys", "a.keys", "--keys=b.keys"}, "option '--keys' is given twice: each option at most once"},
+      {{"--record", "r.keys", "--record", "r.keys"}, "option '--record' is given twice: each option at most once"},
+      {{"--screenshots=a", "--screenshots", "b"}, "option '--screenshots' is given twice: each option at most once"},
+      {{"--scale="}, "option '--scale' needs a whole number from 1 to 16, not ''"},
+      {{"--scale", "-"}, "option '--scale' needs a whole number from 1 to 16, not '-'"},
+      {{"--screenshots="}, "option '--screenshots' needs a folder, not ''"},
+      {{"--screenshots", "-"}, "option '--screenshots' needs a folder, not '-'"},
+      {{"--keys="}, "option '--keys' needs a file, not ''"},
+      {{"--keys", "-"}, "option '--keys' needs a file, not '-'"},
+      {{"--record", ""}, "option '--record' needs a file, not ''"},
+      {{"--record=-"}, "option '--record' needs a file, not '-'"},
+  };
+  for (const CommandLineCase& c : cases) Check(c, false);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/common/option_table.h"
+
 namespace zdoran::window {
 
 namespace {
-
-BadCommandLine Bad(std::string reason) { return {std::move(reason)}; }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -22,51 +22,68 @@ bool ReadScale(std::string_view text, int& scale) {
   return true;
 }
 
+constexpr OptionRule kRules[] = {
+    {"--fullscreen"},
+    {"--scale", OptionRule::kValue},
+    {"--screenshots", OptionRule::kValue},
+    {"--keys", OptionRule::kValue},
+    {"--record", OptionRule::kValue},
+    {"--help", OptionRule::kFlag, false, "-h"},
+    {"--version"},
+};
+
+std::string ScaleProblem(std::string_view value) {
+  return "option '--scale' needs a whole number from 1 to " + std::to_string(kLargestScale) + ", not " +
+         Quoted(value);
+}
+
+// What a value of `option` must be, in the words of a message.
+std::string_view ValueKind(std::string_view option) { return option == "--screenshots" ? "a folder" : "a file"; }
+
+BadCommandLine Describe(const OptionProblem& problem) {
+  const std::string option = Quoted(problem.argument);
+  const bool usage = UsageHelps(problem);
+  switch (problem.kind) {
+    case OptionProblem::kUnknown: return {"unknown option " + option, usage};
+    case OptionProblem::kUnexpected: return {"unexpected argument " + option, usage};
+    case OptionProblem::kTwice: return {"option " + option + " is given twice: each option at most once", usage};
+    case OptionProblem::kNoValue: return {"option " + option + " needs a value", usage};
+    case OptionProblem::kValueNotTaken: return {"option " + option + " takes no value", usage};
+    case OptionProblem::kEmptyValue:
+    case OptionProblem::kDash:
+      break;
+  }
+  // No option of the window reads a standard stream: "-" is as wrong a
+  // value as none at all.
+  const std::string_view value = problem.kind == OptionProblem::kDash ? "-" : "";
+  if (problem.argument == "--scale") return {ScaleProblem(value), usage};
+  return {"option " + option + " needs " + std::string(ValueKind(problem.argument)) + ", not " + Quoted(value), usage};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  const ReadOptionsResult read = ReadOptions(argc, argv, kRules, OptionSpelling::kSeparateOrEquals);
+  if (const auto* problem = std::get_if<OptionProblem>(&read))
+    return Describe(*problem);
   WindowOptions options;
   bool help = false;
   bool version = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    std::string_view value;
-    bool has_value = false;
-    if (arg.starts_with("--")) {
-      if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
-        value = arg.substr(equals + 1);
-        arg = arg.substr(0, equals);
-        has_value = true;
-      }
-    }
-    const bool takes_value = arg == "--scale" || arg == "--screenshots" || arg == "--keys" || arg == "--record";
-    const bool flag = arg == "--help" || arg == "-h" || arg == "--version" || arg == "--fullscreen";
-    if (!takes_value && !flag) {
-      if (arg.starts_with("-") && arg != "-") return Bad("unknown option " + Quoted(arg));
-      return Bad("unexpected argument " + Quoted(arg));
-    }
-    if (has_value && !takes_value) return Bad("option " + Quoted(arg) + " takes no value");
-    if (takes_value && !has_value) {
-      if (i + 1 >= argc) return Bad("option " + Quoted(arg) + " needs a value");
-      value = argv[++i];
-    }
-
-    if (arg == "--help" || arg == "-h") {
+  for (const GivenOption& given : std::get<std::vector<GivenOption>>(read)) {
+    if (given.name == "--help") {
       help = true;
-    } else if (arg == "--version") {
+    } else if (given.name == "--version") {
       version = true;
-    } else if (arg == "--fullscreen") {
+    } else if (given.name == "--fullscreen") {
       options.fullscreen = true;
-    } else if (arg == "--scale") {
-      if (!ReadScale(value, options.scale))
-        return Bad("option '--scale' needs a whole number from 1 to " + std::to_string(kLargestScale) + ", not " +
-                   Quoted(value));
-    } else if (arg == "--keys" || arg == "--record") {
-      if (value.empty()) return Bad("option " + Quoted(arg) + " needs a file, not ''");
-      (arg == "--keys" ? options.keys : options.record) = std::string(value);
+    } else if (given.name == "--scale") {
+      if (!ReadScale(given.value, options.scale)) return BadCommandLine{ScaleProblem(given.value)};
+    } else if (given.name == "--screenshots") {
+      options.screenshots = std::string(given.value);
+    } else if (given.name == "--keys") {
+      options.keys = std::string(given.value);
     } else {
-      if (value.empty()) return Bad("option '--screenshots' needs a folder, not ''");
-      options.screenshots = std::string(value);
+      options.record = std::string(given.value);
     }
   }
   if (help) return ShowHelp{};

@@ -29,15 +29,18 @@ struct RunWindow {
 };
 struct ShowHelp {};
 struct ShowVersion {};
-// A command line that cannot be used, and why ("unknown option '--bogus'").
+// A command line that cannot be used, and why ("unknown option '--bogus'");
+// the usage follows the reason unless a known option was misused.
 struct BadCommandLine {
   std::string reason;
+  bool with_usage = true;
 };
 
 using CommandLine = std::variant<RunWindow, ShowHelp, ShowVersion, BadCommandLine>;
 
 // Reads argv[1] onwards. A value follows its option as the next argument
-// or after "=" ("--scale 2", "--scale=2").
+// or after "=" ("--scale 2", "--scale=2"). Each option may be given once,
+// with a value that is not empty and not "-".
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 }  // namespace zdoran::window
