@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: MIT
 // zdoran-headless: the whole program with a key script for its keyboard and
 // an in-memory display, for tests, scripts and a look at every step.
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,10 +11,9 @@
 #include <vector>
 
 #include "app/common/headless_run.h"
-#include "app/common/key_script.h"
+#include "app/common/key_script_file.h"
 #include "app/common/option_table.h"
 #include "app/common/output_file.h"
-#include "app/common/platform_files.h"
 #include "app/common/platform_hooks.h"
 #include "app/common/standard_descriptors.h"
 #include "zdoran_version.h"
@@ -136,42 +131,6 @@ std::variant<RunnerOptions, BadArguments> ParseArguments(int argc, char** argv) 
   return options;
 }
 
-// The text of a key script, read with read(2) into room that grows with
-// what comes, up to one byte more than the largest script: an endless file
-// (/dev/zero) stops there at once, and the parser refuses what is too long.
-struct ScriptText {
-  std::string bytes;
-  std::size_t size = 0;
-  std::string error;
-  std::string_view View() const { return std::string_view(bytes).substr(0, size); }
-};
-
-ScriptText ReadScriptFile(const std::string& path, bool standard_input_closed) {
-  ScriptText script;
-  if (path == "-" && standard_input_closed) {
-    script.error = "it was closed when the run started";
-    return script;
-  }
-  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | kPrivateOpenFlags);
-  if (fd < 0) {
-    script.error = std::strerror(errno);
-    return script;
-  }
-  const std::size_t room = kMaxKeyScriptBytes + 1;
-  constexpr std::size_t kFirstRoom = 4096;
-  while (script.size < room) {
-    if (script.size == script.bytes.size())
-      script.bytes.resize(std::min(room, std::max(kFirstRoom, script.bytes.size() * 2)));
-    const ssize_t n = ::read(fd, script.bytes.data() + script.size, script.bytes.size() - script.size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) script.error = std::strerror(errno);
-    if (n <= 0) break;
-    script.size += static_cast<std::size_t>(n);
-  }
-  if (fd != STDIN_FILENO) ::close(fd);
-  return script;
-}
-
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kProgram.size()), kProgram.data(), message.c_str());
   return status;
@@ -214,12 +173,8 @@ int main(int argc, char** argv) {
 
   RunRequest request;
   if (options.keys) {
-    const std::string name = *options.keys == "-" ? "standard input" : *options.keys;
-    const ScriptText script = ReadScriptFile(*options.keys, closed[STDIN_FILENO]);
-    if (!script.error.empty()) return Fail(kUsageStatus, "cannot read the key script " + name + ": " + script.error);
-    auto keys = ReadKeyScript(script.View());
-    if (const auto* error = std::get_if<KeyScriptError>(&keys))
-      return Fail(kUsageStatus, DescribeKeyScriptError(name, *error));
+    auto keys = LoadKeyScript(*options.keys, closed[STDIN_FILENO]);
+    if (const auto* error = std::get_if<std::string>(&keys)) return Fail(kUsageStatus, *error);
     request.keys = std::move(std::get<KeyScript>(keys));
   }
   request.outputs = {options.trace, options.screenshot, options.frames, options.text};

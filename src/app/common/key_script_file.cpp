@@ -22,28 +22,42 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? std::string(".") : folder.string();
 }
 
+// The file's bytes, read with read(2) into room that grows with what comes,
+// up to one byte more than the largest script: an endless file (/dev/zero)
+// stops there at once, and the parser refuses what is too long. Returns ""
+// or why it could not be read.
+std::string ReadScriptBytes(int fd, std::string& bytes) {
+  const std::size_t room = kMaxKeyScriptBytes + 1;
+  constexpr std::size_t kFirstRoom = 4096;
+  std::size_t size = 0;
+  std::string error;
+  while (size < room) {
+    if (size == bytes.size()) bytes.resize(std::min(room, std::max(kFirstRoom, bytes.size() * 2)));
+    const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = std::strerror(errno);
+    if (n <= 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  bytes.resize(size);
+  return error;
+}
+
 }  // namespace
 
-std::variant<KeyScript, std::string> LoadKeyScript(const std::string& path) {
-  const std::string cannot = "cannot read the key script " + path + ": ";
-  const int fd = ::open(path.c_str(), O_RDONLY | kPrivateOpenFlags);
+std::variant<KeyScript, std::string> LoadKeyScript(const std::string& path, bool standard_input_closed) {
+  const bool standard_input = path == "-";
+  const std::string name = standard_input ? "standard input" : path;
+  const std::string cannot = "cannot read the key script " + name + ": ";
+  if (standard_input && standard_input_closed) return cannot + "it was closed when the run started";
+  const int fd = standard_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | kPrivateOpenFlags);
   if (fd < 0) return cannot + std::strerror(errno);
-  // Read up to one byte more than the largest script: the parser refuses
-  // what is too long, and an endless file stops there.
   std::string text;
-  char buffer[64 * 1024];
-  int error = 0;
-  while (text.size() <= kMaxKeyScriptBytes) {
-    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, kMaxKeyScriptBytes + 1 - text.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (error != 0) return cannot + std::strerror(error);
+  const std::string error = ReadScriptBytes(fd, text);
+  if (!standard_input) ::close(fd);
+  if (!error.empty()) return cannot + error;
   auto read = ReadKeyScript(text);
-  if (const auto* bad = std::get_if<KeyScriptError>(&read)) return DescribeKeyScriptError(path, *bad);
+  if (const auto* bad = std::get_if<KeyScriptError>(&read)) return DescribeKeyScriptError(name, *bad);
   return std::get<KeyScript>(std::move(read));
 }
 

@@ -12,9 +12,11 @@
 
 namespace zdoran {
 
-// The keys of the script in the file, or the one-line report of why there
-// are none ("cannot read the key script F: reason", "F:3:7: what").
-std::variant<KeyScript, std::string> LoadKeyScript(const std::string& path);
+// The keys of the script in the file, "-" being standard input, or the
+// one-line report of why there are none ("cannot read the key script F:
+// reason", "F:3:7: what", with "standard input" for F where it was read).
+// A standard input that was closed when the run started is no script.
+std::variant<KeyScript, std::string> LoadKeyScript(const std::string& path, bool standard_input_closed = false);
 
 // Why a script could not be written at `path` later, or "": its folder must
 // be there and writable. Asked before a session, so none is lost.
