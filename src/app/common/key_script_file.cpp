@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -74,20 +73,9 @@ std::string CheckKeyScriptTarget(const std::string& path) {
 }
 
 std::string SaveKeyScript(const std::string& path, std::string_view script) {
-  const std::filesystem::path target = PathFromUtf8(path);
-  const std::string temporary =
-      (PathFromUtf8(FolderOf(path)) / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
-                                               ".tmp"))
-          .string();
-  OutputFile file = OutputFile::Create("the key record " + path + " under its temporary name", temporary);
+  OutputFile file = OutputFile::Create("the key record", path);
   file.Write(script);
-  if (std::string failure = file.Finish(); !failure.empty()) return failure;
-  // A rename that replaces what is there, also where std::rename will not.
-  if (const int error = RenameReplacing(temporary, path); error != 0) {
-    RemoveFileNow(temporary.c_str());
-    return "cannot write the key record " + path + ": " + std::strerror(error);
-  }
-  return {};
+  return file.Finish();
 }
 
 }  // namespace zdoran

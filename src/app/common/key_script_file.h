@@ -22,7 +22,9 @@ std::variant<KeyScript, std::string> LoadKeyScript(const std::string& path, bool
 // be there and writable. Asked before a session, so none is lost.
 std::string CheckKeyScriptTarget(const std::string& path);
 
-// Writes the script whole; "" or what went wrong.
+// Writes the script as every output is written: whole, or the file that
+// was there stays as it was. Returns "" or what went wrong ("cannot create
+// the key record F: reason").
 std::string SaveKeyScript(const std::string& path, std::string_view script);
 
 }  // namespace zdoran
