@@ -100,10 +100,11 @@ bench:
 	python3 bench/report.py --rounds $(BENCH_JSON) --readme bench/README.md --build $(BUILD) \
 	  --web $(WEB_BENCH)/web.json --browser $(WEB_BENCH)/browser.json --load-before "$$load"
 
-# Every fuzz target for FUZZ_SECONDS (all at once); fails on any finding.
+# Every fuzz target for FUZZ_SECONDS, JOBS of them at a time (all at once
+# with the default of one a core); fails on any finding.
 FUZZ_SECONDS ?= 60
 fuzz:
-	@fuzz/run.sh $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) fuzz/run.sh $(FUZZ_SECONDS)
 
 # Thousands of random sessions through zdoran-headless, their endings tallied.
 SOAK_RUNS ?= 5000
