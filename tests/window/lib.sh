@@ -23,6 +23,7 @@ cd "$work"
 # window manager (stop_at_end PID), and the X server last.
 xvfb_pid=
 app_pid=
+app_name=
 helper_pids=()
 stop_at_end() { helper_pids+=("$1"); }
 cleanup() {
@@ -69,6 +70,7 @@ reference() {  # NAME KEYS [EXPECTED_STATUS]
 # --- The program ---------------------------------------------------------------
 # Waits for the window of the program whose process is app_pid.
 find_window() {  # NAME
+  app_name=$1
   window=
   for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Z-DORAN' 2>/dev/null | head -n1 || true)
@@ -94,7 +96,10 @@ wait_app() {  # EXPECTED_STATUS
   kill -0 "$app_pid" 2>/dev/null && fail "zdoran did not end"
   wait "$app_pid" || status=$?
   app_pid=
-  [ "$status" -eq "$1" ] || fail "zdoran ended with status $status, expected $1"
+  # An ending that no test expects is often told on standard error alone
+  # (an X error that ended the process, say).
+  [ "$status" -eq "$1" ] ||
+    fail "zdoran ended with status $status, expected $1; standard error: $(head -c 2000 "$work/$app_name.err" 2>/dev/null)"
 }
 
 window_size() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
