@@ -24,7 +24,13 @@ graphics_1x=640x480+0+0
 
 # --- Icon, the title's hint, middle click ----------------------------------
 start_app first
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "no 64x64 icon in _NET_WM_ICON"
+# The window can show before a loaded X server has handled the property.
+icon_set=0
+for _ in $(seq 50); do
+  xprop -id "$window" _NET_WM_ICON 2>&1 | grep -q 'Icon (64 x 64)' && { icon_set=1; break; }
+  sleep 0.1
+done
+[ "$icon_set" = 1 ] || fail "no 64x64 icon in _NET_WM_ICON: $(xprop -id "$window" _NET_WM_ICON 2>&1 | head -n 2)"
 hint=$(window_title)
 for key in 'F11 full screen' 'F12 save picture' 'Ctrl+V paste' 'Ctrl+Shift+C copy' 'Ctrl+Pause'; do
   [[ $hint == "Z-DORAN - "*"$key"* ]] || fail "the title at start, '$hint', does not name $key"
