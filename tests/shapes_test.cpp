@@ -72,6 +72,29 @@ TEST_P(ShownValues, DrawsEveryValueAtItsPlace) {
 }
 
 const ShownCase kShownCases[] = {
+    // Measurements that tell each formula apart: none is 0 or 1, where a
+    // power or a product would hide, and no two are equal. The results were
+    // worked out in 40-digit decimal arithmetic apart from the program, and
+    // each lies far from a rounding boundary of its last digit.
+    {"TrapezoidFormula", "1 5.5<Enter>2.25<Enter>3<Enter>9",
+     {R"(OutTextXY(480,100,"5.500"))", R"(OutTextXY(480,120,"2.250"))",
+      R"(OutTextXY(480,140,"3.000"))", R"(OutTextXY(440,210,"11.625"))"}},
+    {"CircleFormula", "2 3<Enter>9",
+     {R"(OutTextXY(460,210,"28.274"))", R"(OutTextXY(460,220,"18.850"))"}},
+    {"SectorFormula", "3 3<Enter>50<Enter>9",
+     {R"(OutTextXY(480,120,"50.000"))", R"(OutTextXY(460,180,"3.927"))"}},
+    {"SegmentFormula", "4 5<Enter>3<Enter>70<Enter>8<Enter>9",
+     {R"(OutTextXY(480,100,"5.000"))", R"(OutTextXY(480,120,"3.000"))",
+      R"(OutTextXY(480,140,"70.000"))", R"(OutTextXY(480,160,"8.000"))",
+      R"(OutTextXY(480,230,"7.272"))"}},
+    {"EllipseFormula", "5 3<Enter>7<Enter>9", {R"(OutTextXY(570,200,"65.973"))"}},
+    {"ConeFormula", "6 2<Enter>5<Enter>9",
+     {R"(OutTextXY(445,210,"46.402"))", R"(OutTextXY(450,230,"20.944"))"}},
+    {"SphereFormula", "7 1.5<Enter>9",
+     {R"(OutTextXY(460,210,"28.274"))", R"(OutTextXY(460,230,"14.137"))"}},
+    {"CylinderFormula", "8 2<Enter>5<Enter>9",
+     {R"(OutTextXY(470,210,"87.965"))", R"(OutTextXY(470,230,"62.832"))"}},
+    // Edge values of the same screens.
     {"Trapezoid", "1 4<Enter>2<Enter>3<Enter>9",
      {R"(OutTextXY(480,100,"4.000"))", R"(OutTextXY(480,120,"2.000"))",
       R"(OutTextXY(480,140,"3.000"))", R"(OutTextXY(440,210,"9.000"))"}},
