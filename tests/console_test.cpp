@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The text console: cursor, wrap and scroll in both display modes, the
 // keyboard with extended keys and Ctrl-Break, and what the trace records.
+#include <functional>
+
 #include "console_fixture.h"
 
 namespace zdoran::testing {
@@ -45,6 +47,35 @@ TEST_F(ConsoleTest, TextModeScrollsPastRow25) {
   EXPECT_EQ(RowStart(24), "z");
   EXPECT_EQ(RowStart(1), "C");
   EXPECT_EQ(DeviceProbe::CursorRow(console), 25);
+}
+
+// Line ends from row 1 on: the 24th brings the cursor to row 25 without a
+// scroll, the 25th scrolls once, and every one after it once more. The same
+// for the program's writes and for the direct output of the error line.
+TEST_F(ConsoleTest, LineFeedsReachRow25BeforeTheFirstScroll) {
+  const std::function<void(char)> line_writers[] = {
+      [this](char c) { console.Write(std::string(1, c), true); },
+      [this](char c) { console.DirectOutput(std::string(1, c) + "\r\n"); },
+  };
+  for (const auto& write_line : line_writers) {
+    console.ClrScr();
+    for (char c = 'A'; c <= 'X'; ++c) write_line(c);
+    EXPECT_EQ(DeviceProbe::CursorColumn(console), 1);
+    EXPECT_EQ(DeviceProbe::CursorRow(console), 25);
+    EXPECT_EQ(RowStart(1), "A");
+    EXPECT_EQ(RowStart(24), "X");
+    EXPECT_EQ(RowStart(25), "");
+    write_line('Y');
+    EXPECT_EQ(RowStart(1), "B");
+    EXPECT_EQ(RowStart(24), "Y");
+    EXPECT_EQ(RowStart(25), "");
+    EXPECT_EQ(DeviceProbe::CursorRow(console), 25);
+    write_line('Z');
+    EXPECT_EQ(RowStart(1), "C");
+    EXPECT_EQ(RowStart(23), "Y");
+    EXPECT_EQ(RowStart(24), "Z");
+    EXPECT_EQ(DeviceProbe::CursorRow(console), 25);
+  }
 }
 
 TEST_F(ConsoleTest, GraphicsModeDrawsCellsAndWrapsIntoTheNextRow) {

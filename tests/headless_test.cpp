@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/common/headless_host.h"
+#include "app/common/output_file.h"
 #include "device/screen.h"
 #include "file_text.h"
 #include "support/report_line.h"
@@ -131,25 +134,34 @@ Picture ReadPng(const fs::path& path) {
   return picture;
 }
 
-const std::string kUsagePrefix = "usage: zdoran-headless [--keys FILE] [--trace FILE] [--screenshot FILE.png]";
+const std::string kUsage =
+    "usage: zdoran-headless [--keys FILE] [--trace FILE] [--screenshot FILE.png] [--frames DIR] [--realtime]"
+    " [--no-graphics]\n";
 
 TEST(HeadlessRunner, HelpPrintsTheUsage) {
   Scratch scratch;
   const Outcome o = RunRunner(scratch, {"--help"});
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out.rfind(kUsagePrefix, 0), 0u) << o.out;
+  EXPECT_EQ(o.out, kUsage);
   EXPECT_EQ(o.err, "");
 }
 
+// Each message whole: what is wrong, in one line, then the usage.
 TEST(HeadlessRunner, BadCommandLinesShowTheUsage) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"}, {"--keys"}, {"--realtime", "--trace"}, {"extra"}, {"-x"}, {"--screenshot"}, {"--frames"},
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"-x"}, "unknown option -x"},
+      {{"extra"}, "unexpected argument extra"},
+      {{"--keys"}, "--keys needs a value"},
+      {{"--realtime", "--trace"}, "--trace needs a value"},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--frames"}, "--frames needs a value"},
   };
-  for (const auto& args : cases) {
+  for (const auto& [args, message] : cases) {
     Scratch scratch;
     const Outcome o = RunRunner(scratch, args);
     EXPECT_EQ(o.status, 2) << args[0];
-    EXPECT_NE(o.err.find("\n" + kUsagePrefix), std::string::npos) << o.err;
+    EXPECT_EQ(o.err, "zdoran-headless: " + message + "\n" + kUsage);
     EXPECT_EQ(o.out, "");
   }
 }
@@ -248,6 +260,31 @@ TEST(HeadlessRunner, RunTimeErrorLineGoesToStandardOutputByteForByte) {
   EXPECT_EQ(o.status, 106) << o.err;
   EXPECT_EQ(testing::WhyNotReport(o.out, 106), "");
   EXPECT_EQ(LastLine(ReadFile(scratch / "trace")), "Exit(106)");
+}
+
+// A write(2) that takes nothing and gives no reason would spin for ever if
+// it were tried again: the output ends with an error at once. (After a
+// hundred calls the double fails for real, so a loop ends too, with another
+// message.)
+TEST(OutputWrites, AWriteThatTakesNothingIsAnErrorNotALoop) {
+  Scratch scratch;
+  int calls = 0;
+  const WriteCall takes_nothing = [&calls](int, const void*, std::size_t) -> ssize_t {
+    if (++calls > 100) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return 0;
+  };
+  EXPECT_EQ(WriteAll(takes_nothing, STDOUT_FILENO, "abc"), EIO);
+  EXPECT_EQ(calls, 1);
+
+  const std::string path = (scratch / "trace").string();
+  OutputFile trace = OutputFile::Create("the trace", path, takes_nothing);
+  trace.Write("Exit(0)\n");
+  EXPECT_EQ(trace.Finish(), "cannot write the trace " + path + ": Input/output error");
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(fs::exists(path));
 }
 
 TEST(HeadlessRunner, InterruptEndsWith255) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "numbers/display.h"
 #include "numbers/real6.h"
 #include "real6_test_util.h"
 #include "runtime/run_errors.h"
@@ -133,6 +134,22 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{"div", "FFFFFFFFFF7F", "800000000000", "error 205"},
         BinaryCase{"div", "FFFFFFFFFF7F", "FFFFFFFFFF7F", "810000000000"},
         BinaryCase{"div", "8100000000C0", "820000000040", "800000000080"}));
+
+// The rounding step turns an exponent of exactly 0 into zero, all six bytes
+// of it: a negative result with fraction bits must not come back as a
+// pattern that shows as "-0.000".
+TEST(Real6Rounding, ExponentExactlyZeroIsZero) {
+  const Real6 results[] = {RealMul(R("0100000000C0"), R("800000000000")),
+                           RealDiv(R("0100000000C0"), R("820000000000")),
+                           RealAdd(R("0100000000E0"), R("010000000000"))};
+  for (const Real6 r : results) {
+    EXPECT_EQ(Hex(r), "000000000000");
+    EXPECT_EQ(FormatReal(r, 2, 3).view(), "0.000");
+  }
+  // One step above, the smallest exponent keeps its sign and fraction.
+  EXPECT_EQ(Hex(RealMul(R("0200000000C0"), R("800000000000"))), "0100000000C0");
+  EXPECT_EQ(FormatReal(RealMul(R("0200000000C0"), R("800000000000")), 2, 3).view(), "-0.000");
+}
 
 struct RootCase {
   const char* a;
