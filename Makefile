@@ -53,6 +53,20 @@ run:
 test: build
 	@cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# Writes the pinned pictures (tests/pictures/*.png) anew from this build, on
+# purpose: look at each one before committing it.
+.PHONY: update-pictures mutants
+update-pictures: build
+	cd $(BUILD) && ZDORAN_UPDATE_PICTURES=1 ctest --output-on-failure -R '^Pictures/'
+
+# Small faults put into the program one at a time (scripts/mutants.txt), each
+# built in a copy of its own and tried on the unit and golden tests; prints
+# the kill rate and every survivor. Takes minutes: not part of `make test`.
+# MUTATE_FLAGS='--only src/numbers' tries the mutants of some files alone.
+MUTANT_JOBS ?= 4
+mutants: setup
+	python3 scripts/mutate.py --jobs $(MUTANT_JOBS) $(MUTATE_FLAGS)
+
 # The unit and headless tests once more, under AddressSanitizer and UBSan.
 test-asan: setup
 	$(call CONFIGURE,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DZDORAN_SANITIZE=ON -DZDORAN_WINDOW=OFF)

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -103,6 +106,10 @@ std::string LastLine(const std::string& text) {
   const std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
   return trimmed.substr(trimmed.find_last_of('\n') + 1);
 }
+
+struct Box {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+};
 
 struct Picture {
   int width = 0;
@@ -344,6 +351,108 @@ TEST(HeadlessHost, RealTimeDelayWaits) {
   host.Delay(60, screen);
   EXPECT_GE(host.Now(), 60u);
 }
+
+// --- Pictures pinned pixel for pixel ---
+//
+// What a user sees on each screen and after each ending, compared with a
+// picture a person looked at: tests/pictures/NAME.png, stored indexed. With
+// ZDORAN_UPDATE_PICTURES=1 in the environment (make update-pictures) the
+// stored pictures are written anew from this build instead.
+
+struct PictureCase {
+  const char* name;
+  const char* keys;
+  std::vector<std::string> args;
+  int status;  // 3: the keys ran out while the screen waited
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+const PictureCase kPictureCases[] = {
+    {"text_prompt", "", {}, 3},
+    {"main_menu", "<Enter>", {}, 3},
+    {"trapezoid", "<Enter>1 5.5<Enter>2.25<Enter>3<Enter>", {}, 3},
+    {"circle", "<Enter>2 3<Enter>", {}, 3},
+    {"sector", "<Enter>3 3<Enter>50<Enter>", {}, 3},
+    {"segment", "<Enter>4 5<Enter>3<Enter>70<Enter>8<Enter>", {}, 3},
+    {"ellipse", "<Enter>5 3<Enter>7<Enter>", {}, 3},
+    {"cone", "<Enter>6 2<Enter>5<Enter>", {}, 3},
+    {"sphere", "<Enter>7 1.5<Enter>", {}, 3},
+    {"cylinder", "<Enter>8 2<Enter>5<Enter>", {}, 3},
+    // The endings: a run-time error on a screen, the break key, the
+    // farewell at its last size, and no graphics mode at all.
+    {"run_time_error", "<Enter>2 3x<Enter>", {}, 106},
+    {"break", "<Enter><at 5000><Ctrl-Break>", {}, 255},
+    {"farewell", "<Enter>9", {}, 0},
+    {"no_graphics", "<Enter>", {"--no-graphics"}, 1},
+};
+
+// Writes the picture as an indexed PNG of the colours it uses.
+void WriteIndexedPng(const fs::path& path, const Picture& picture) {
+  std::vector<std::uint32_t> palette;
+  std::vector<std::uint8_t> indices;
+  indices.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint32_t rgb = picture.At(x, y);
+      auto at = std::find(palette.begin(), palette.end(), rgb);
+      if (at == palette.end()) at = palette.insert(palette.end(), rgb);
+      indices.push_back(static_cast<std::uint8_t>(at - palette.begin()));
+    }
+  ASSERT_LE(palette.size(), 256u);
+  std::vector<std::uint8_t> colormap;
+  for (const std::uint32_t rgb : palette)
+    colormap.insert(colormap.end(), {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb)});
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.width);
+  image.height = static_cast<png_uint_32>(picture.height);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(palette.size());
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, indices.data(), 0, colormap.data())) << image.message;
+}
+
+class PinnedPicture : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PinnedPicture, IsTheStoredOnePixelForPixel) {
+  const PictureCase& c = GetParam();
+  Scratch scratch;
+  const std::string shot = (scratch / "shot.png").string();
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--screenshot", shot});
+  const Outcome o = RunKeys(scratch, c.keys, args);
+  EXPECT_EQ(o.status, c.status) << o.err;
+  const Picture got = ReadPng(shot);
+  ASSERT_GT(got.width, 0);
+
+  const fs::path stored = fs::path(ZDORAN_SOURCE_DIR) / "tests" / "pictures" / (std::string(c.name) + ".png");
+  if (std::getenv("ZDORAN_UPDATE_PICTURES")) {
+    WriteIndexedPng(stored, got);
+    GTEST_SKIP() << "wrote " << stored;
+  }
+  ASSERT_TRUE(fs::exists(stored)) << stored << " is missing: make update-pictures writes it";
+  const Picture want = ReadPng(stored);
+  ASSERT_EQ(got.width, want.width);
+  ASSERT_EQ(got.height, want.height);
+  int differ = 0;
+  Box box;
+  for (int y = 0; y < got.height; ++y)
+    for (int x = 0; x < got.width; ++x)
+      if (got.At(x, y) != want.At(x, y)) {
+        ++differ;
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+      }
+  if (differ == 0) return;
+  // The picture this build made stays beside the tests for a person to see.
+  const fs::path kept = fs::path(ZDORAN_BINARY_DIR) / "tests" / "pictures" / (std::string(c.name) + ".png");
+  fs::create_directories(kept.parent_path());
+  fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
+  ADD_FAILURE() << differ << " pixels differ from " << stored << ", within (" << box.left << "," << box.top
+                << ")-(" << box.right << "," << box.bottom << "); this build's picture is " << kept;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PinnedPicture, ::testing::ValuesIn(kPictureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zdoran
