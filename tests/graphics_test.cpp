@@ -105,7 +105,11 @@ TEST(GraphicsInit, EntersGraphicsModeWithDefaultsAndKeepsTheCursor) {
   d.console.GotoXY(5, 7);
   d.screen.pixels.fill(9);
   d.screen.background = 2;
-  d.Init();
+  std::int16_t driver = 0;
+  std::int16_t mode = 0;
+  d.graphics.InitGraph(driver, mode, "");
+  EXPECT_EQ(driver, 9);  // VGA
+  EXPECT_EQ(mode, 2);    // 640x480
   EXPECT_EQ(d.screen.mode, DisplayMode::Graphics);
   EXPECT_EQ(d.screen.background, 0);
   EXPECT_EQ(d.PixelsOf(0).size(), std::size_t{kScreenWidth * kScreenHeight});
@@ -261,6 +265,7 @@ TEST(GraphicsLine, ClipsAtEveryEdgeWhateverTheCoordinates) {
       {640, 0, 700, 479, 0},
       {0, 480, 639, 100000, 0},
       {0, 0, 1, 1000000000, 480},
+      {-10, -5, 0, 5, 1},  // a diagonal whose last step alone shows
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
@@ -453,9 +458,15 @@ TEST(GraphicsText, TextIsCutAtTheScreenEdges) {
     if (p.first < 640 && p.second < 480) expected.insert(p);
   EXPECT_EQ(corner, expected);
   EXPECT_FALSE(corner.empty());
+  // Cut at the left and top edges, the glyphs keep every pixel that shows,
+  // down to column 0 and row 0.
   const PixelSet left = d.Drawn([](GraphicsDevice& g) { g.OutTextXY(-20, -20, "MMM"); });
-  EXPECT_FALSE(left.empty());
-  EXPECT_LT(BoundsOf(left).bottom, 12);
+  PixelSet expected_left;
+  for (int i = 0; i < 3; ++i)
+    for (Pixel p : ExpectedGlyph('M', -20 + 32 * i, -20, 4))
+      if (p.first >= 0 && p.second >= 0) expected_left.insert(p);
+  EXPECT_EQ(left, expected_left);
+  EXPECT_TRUE(left.count({0, 0}));
   const std::string long_text(255, 'M');
   for (int font : {0, 1})
     for (int dir : {0, 2}) {
