@@ -12,6 +12,7 @@ rate, the rate per layer and each survivor's diff.
 
     scripts/mutate.py                     every mutant, 4 workers
     scripts/mutate.py --only src/numbers  mutants of files under these paths
+    scripts/mutate.py --pick 12 40        mutants 12 and 40 alone
     scripts/mutate.py --list              the mutants, without running them
 
 The long proof tests (label proof) stay out: the unit tests of the same code
@@ -218,6 +219,7 @@ def first_failure(result):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--only", nargs="+", metavar="PATH", help="only the mutants of files under these paths")
+    parser.add_argument("--pick", nargs="+", type=int, metavar="N", help="only these mutants, by number")
     parser.add_argument("--jobs", type=int, default=4, help="workers, each with its own copy and build (at most 4)")
     parser.add_argument("--list", action="store_true", help="print the mutants and stop")
     parser.add_argument("--mutants", type=Path, default=MUTANTS, help="the list of mutants")
@@ -229,6 +231,8 @@ def main():
     if args.only:
         wanted = [os.path.relpath(Path(p).resolve(), ROOT) for p in args.only]
         mutants = [m for m in mutants if any(m.path == w or m.path.startswith(w.rstrip("/") + "/") for w in wanted)]
+    if args.pick:
+        mutants = [m for m in mutants if m.number in set(args.pick)]
     for m in mutants:
         if not (ROOT / m.path).is_file():
             raise SystemExit(f"{args.mutants}:{m.line}: no file {m.path}")

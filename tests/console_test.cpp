@@ -181,6 +181,16 @@ TEST_F(ConsoleTest, ReadKeyHandsOverKeysInOrderAndExtendedKeysAsZeroThenScanCode
   EXPECT_THROW(console.ReadKey(), KeysRanOut);
 }
 
+// A scan code of 0, which the page's bridge lets through, still comes as
+// its own second code.
+TEST_F(ConsoleTest, ExtendedKeyWithScanCodeZeroIsTwoZeros) {
+  host.Extended(0).Keys("b");
+  EXPECT_EQ(console.ReadKey(), 0);
+  EXPECT_TRUE(console.KeyPressed());
+  EXPECT_EQ(console.ReadKey(), 0);
+  EXPECT_EQ(console.ReadKey(), 'b');
+}
+
 TEST_F(ConsoleTest, ReadKeyWaitsThroughTheHostUntilAKeyArrives) {
   host.Later().Later().Keys("7");
   EXPECT_EQ(console.ReadKey(), '7');

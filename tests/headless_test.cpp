@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 
 #include "app/common/headless_host.h"
 #include "app/common/output_file.h"
+#include "app/common/png_writer.h"
 #include "device/screen.h"
 #include "file_text.h"
 #include "support/report_line.h"
@@ -347,9 +349,26 @@ TEST(HeadlessHost, RealTimeDelayWaits) {
   realtime.realtime = true;
   HeadlessHost host({}, realtime);
   Screen screen;
-  // The host's clock follows real time, so it has moved on by the pause.
-  host.Delay(60, screen);
-  EXPECT_GE(host.Now(), 60u);
+  // The host's clock follows real time, so it has moved on by the pause;
+  // and the host sleeps through it rather than spinning: the pause costs
+  // the process next to no processor time.
+  const auto cpu_ms = [] {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+  };
+  const auto cpu_before = cpu_ms();
+  host.Delay(300, screen);
+  EXPECT_GE(host.Now(), 300u);
+  EXPECT_LT(cpu_ms() - cpu_before, 150);
+}
+
+// A picture that libpng refuses (no columns) is no picture, never a cut one.
+TEST(HeadlessHost, APictureThatCannotBeEncodedIsNone) {
+  const std::uint32_t pixel = 0;
+  EXPECT_FALSE(EncodePng(&pixel, 0, 1).has_value());
+  EXPECT_TRUE(EncodePng(&pixel, 1, 1).has_value());
 }
 
 // --- Pictures pinned pixel for pixel ---

@@ -113,6 +113,7 @@ TEST(KeyScript, ErrorsNameTheirPosition) {
       {"a<0x041>", 1, 2, "<0x041> needs exactly two hexadecimal digits"},
       {"<0x100>", 1, 1, "<0x100>"},
       {"<0xG1>", 1, 1, "<0xG1>"},
+      {"<0x1g>", 1, 1, "<0x1g>"},
       {"<0x 1>", 1, 1, "<0x 1>"},
       {"<at>", 1, 1, "<at>"},
       {"<at x>", 1, 1, "milliseconds"},
@@ -123,6 +124,7 @@ TEST(KeyScript, ErrorsNameTheirPosition) {
       // Bytes that are not UTF-8 are shown escaped; a C1 control is named by number.
       {"<F\xFF>", 1, 1, "unknown key name <F\\xFF>"},
       {"ab\xC2\x85", 1, 3, "U+0085, which does not show, has no code page 437 byte"},
+      {"ab\xC2\x9F", 1, 3, "U+009F, which does not show, has no code page 437 byte"},  // the last C1 control
       {"<at 500>a\n<at 499>b", 2, 1, "back in time"},
       {"a€", 1, 2, "code page 437"},
       {"ok\n\xFF", 2, 1, "UTF-8"},

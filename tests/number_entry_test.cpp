@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Typed{"--1", "rejected"}, Typed{"12a", "rejected"}, Typed{"0x10", "rejected"},
                       Typed{"1e39", "rejected"}, Typed{"1e63", "rejected"}, Typed{"0e39", "rejected"},
                       Typed{"1e-64", "rejected"}, Typed{"2e38", "rejected"}, Typed{"1e$", "rejected"},
-                      Typed{"1e$G", "rejected"}, Typed{"1e$-1", "rejected"}, Typed{"1e$100000000", "rejected"},
+                      Typed{"1e$G", "rejected"}, Typed{"1e$g", "rejected"}, Typed{"1e$-1", "rejected"}, Typed{"1e$100000000", "rejected"},
                       Typed{"1e$80000000", "rejected"}, Typed{"0.000000000001e-63", "rejected"},
                       Typed{"", "rejected"}, Typed{"1e0000000000000000000000000064", "rejected"}));
 

@@ -345,6 +345,14 @@ TEST(Real6Stop, FaultsEndTheProgramAtTheCall) {
   EXPECT_EQ(places.size(), calls.size()) << "two calls reported the same place";
 }
 
+// Three decimal digits of the code's low byte, the place in upper-case
+// hexadecimal.
+TEST(Real6Stop, ReportLineOfAnyCode) {
+  EXPECT_EQ(FormatReport(106, {0x97B9, 0x004A}).View(), "Runtime error 106 at 97B9:004A!\r\n");
+  EXPECT_EQ(FormatReport(0x1FF, {0xABCD, 0xEF01}).View(), "Runtime error 255 at ABCD:EF01!\r\n");
+  EXPECT_EQ(FormatReport(7, {1, 0}).View(), "Runtime error 007 at 0001:0000!\r\n");
+}
+
 TEST(Real6Stop, NoFaultNoStop) {
   EXPECT_EQ(RealAdd(kOne, kOne), kTwo);
   EXPECT_EQ(RealDiv(kSmallest, kTwo), kZero);  // underflow is no error
