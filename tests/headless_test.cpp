@@ -144,33 +144,36 @@ Picture ReadPng(const fs::path& path) {
 }
 
 const std::string kUsage =
-    "usage: zdoran-headless [--keys FILE] [--trace FILE] [--screenshot FILE.png] [--frames DIR] [--realtime]"
-    " [--no-graphics]\n";
+    "usage: zdoran-headless [--keys FILE] [--trace FILE] [--screenshot FILE.png] [--frames DIR] [--text FILE]"
+    " [--realtime] [--no-graphics]\n";
 
 TEST(HeadlessRunner, HelpPrintsTheUsage) {
   Scratch scratch;
   const Outcome o = RunRunner(scratch, {"--help"});
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out, kUsage);
+  EXPECT_EQ(o.out.rfind(kUsage, 0), 0u) << o.out;
   EXPECT_EQ(o.err, "");
 }
 
-// Each message whole: what is wrong, in one line, then the usage.
-TEST(HeadlessRunner, BadCommandLinesShowTheUsage) {
+// Each message whole: what is wrong in one line, then the usage where the
+// command line's shape is wrong.
+TEST(HeadlessRunner, BadCommandLinesSayWhatIsWrong) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--bogus"}, "unknown option --bogus"},
-      {{"-x"}, "unknown option -x"},
-      {{"extra"}, "unexpected argument extra"},
-      {{"--keys"}, "--keys needs a value"},
-      {{"--realtime", "--trace"}, "--trace needs a value"},
-      {{"--screenshot"}, "--screenshot needs a value"},
-      {{"--frames"}, "--frames needs a value"},
+      {{"--bogus"}, "unknown option --bogus\n" + kUsage},
+      {{"-x"}, "unknown option -x\n" + kUsage},
+      {{"extra"}, "unexpected argument extra\n" + kUsage},
+      {{"--keys"}, "--keys needs a value\n" + kUsage},
+      {{"--realtime", "--trace"}, "--trace needs a value\n" + kUsage},
+      {{"--screenshot"}, "--screenshot needs a value\n" + kUsage},
+      {{"--frames"}, "--frames needs a value\n" + kUsage},
+      {{"--trace", "a", "--trace", "b"}, "--trace is given twice: each option at most once\n"},
+      {{"--trace", ""}, "--trace needs a name, not an empty one\n"},
   };
   for (const auto& [args, message] : cases) {
     Scratch scratch;
     const Outcome o = RunRunner(scratch, args);
     EXPECT_EQ(o.status, 2) << args[0];
-    EXPECT_EQ(o.err, "zdoran-headless: " + message + "\n" + kUsage);
+    EXPECT_EQ(o.err, "zdoran-headless: " + message);
     EXPECT_EQ(o.out, "");
   }
 }
