@@ -184,11 +184,11 @@ TEST_F(ConsoleTest, ReadKeyHandsOverKeysInOrderAndExtendedKeysAsZeroThenScanCode
 // A scan code of 0, which the page's bridge lets through, still comes as
 // its own second code.
 TEST_F(ConsoleTest, ExtendedKeyWithScanCodeZeroIsTwoZeros) {
-  host.Extended(0).Keys("b");
+  host.Extended(0);
   EXPECT_EQ(console.ReadKey(), 0);
-  EXPECT_TRUE(console.KeyPressed());
+  EXPECT_TRUE(console.KeyPressed());  // the scan code is still waiting
   EXPECT_EQ(console.ReadKey(), 0);
-  EXPECT_EQ(console.ReadKey(), 'b');
+  EXPECT_EQ(host.waits, 0);
 }
 
 TEST_F(ConsoleTest, ReadKeyWaitsThroughTheHostUntilAKeyArrives) {
