@@ -176,6 +176,15 @@ TEST(HeadlessRunner, BadCommandLinesSayWhatIsWrong) {
     EXPECT_EQ(o.err, "zdoran-headless: " + message);
     EXPECT_EQ(o.out, "");
   }
+
+  // An output named as the key script would write over it.
+  Scratch scratch;
+  const std::string keys = (scratch / "case.keys").string();
+  WriteFile(keys, "<Esc>");
+  const Outcome o = RunRunner(scratch, {"--keys", keys, "--trace", keys});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "zdoran-headless: --keys " + keys + " and --trace " + keys + " are the same file\n");
+  EXPECT_EQ(ReadFile(keys), "<Esc>");
 }
 
 TEST(HeadlessRunner, BadKeyScriptStopsBeforeTheProgramStarts) {
