@@ -153,6 +153,9 @@ TEST(HeadlessRunner, HelpPrintsTheUsage) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out.rfind(kUsage, 0), 0u) << o.out;
   EXPECT_EQ(o.err, "");
+  const Outcome short_form = RunRunner(scratch, {"-h"});
+  EXPECT_EQ(short_form.status, 0);
+  EXPECT_EQ(short_form.out, o.out);
 }
 
 // Each message whole: what is wrong in one line, then the usage where the

@@ -123,6 +123,7 @@ TEST(KeyScript, ErrorsNameTheirPosition) {
       {"<Tab\t>", 1, 1, "<Tab\\x09>"},
       // Bytes that are not UTF-8 are shown escaped; a C1 control is named by number.
       {"<F\xFF>", 1, 1, "unknown key name <F\\xFF>"},
+      {"<F\xC2\x9F>", 1, 1, "unknown key name <F\\xC2\\x9F>"},  // the last C1 control
       {"ab\xC2\x85", 1, 3, "U+0085, which does not show, has no code page 437 byte"},
       {"ab\xC2\x9F", 1, 3, "U+009F, which does not show, has no code page 437 byte"},  // the last C1 control
       {"<at 500>a\n<at 499>b", 2, 1, "back in time"},
