@@ -255,12 +255,15 @@ function replaceFile(site, name, data) {
   fs.rmSync(path.join(site, `${name}.gz`), { force: true });
 }
 
-// A server in front of `target` that counts the requests for each path.
+// A server in front of `target` that counts the requests for each path that
+// the page and its worker make. The browser fetches the page's icons on its
+// own too (the tab's icon, the manifest's for installing), as images, at
+// moments of its choosing: those are not the page's downloads.
 async function countingProxy(target) {
   const counts = {};
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, target).pathname;
-    counts[name] = (counts[name] || 0) + 1;
+    if (request.headers['sec-fetch-dest'] !== 'image') counts[name] = (counts[name] || 0) + 1;
     const forward = http.request(new URL(request.url, target), { method: request.method, headers: request.headers },
                                  (answer) => {
                                    response.writeHead(answer.statusCode, answer.headers);
@@ -276,17 +279,21 @@ async function countingProxy(target) {
 test('the first visit downloads each file once, the worker\'s copies included', async () => {
   const proxy = await countingProxy(shared.server.url);
   const page = await openPage(shared.browser, proxy.url);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-  await waitIdle(page);
-  const cached = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).length);
-  const files = fs.readdirSync(pageDir).filter((name) => !name.endsWith('.gz') && name !== 'sw.js');
-  // Every file and the page's folder, which is index.html.
-  assert.equal(cached, files.length + 1);
-  const twice = Object.entries(proxy.counts).filter(([, n]) => n > 1);
-  assert.deepEqual(twice, [], JSON.stringify(proxy.counts));
-  proxy.stop();
-  await closePage(page);
+  // A failed check must not leave the proxy holding the test process open.
+  try {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await waitIdle(page);
+    const cached = await page.evaluate(async () => (await (await caches.open((await caches.keys())[0])).keys()).length);
+    const files = fs.readdirSync(pageDir).filter((name) => !name.endsWith('.gz') && name !== 'sw.js');
+    // Every file and the page's folder, which is index.html.
+    assert.equal(cached, files.length + 1);
+    const twice = Object.entries(proxy.counts).filter(([, n]) => n > 1);
+    assert.deepEqual(twice, [], JSON.stringify(proxy.counts));
+  } finally {
+    proxy.stop();
+    await closePage(page);
+  }
 });
 
 test('after one visit the page runs with the server stopped; a new build is offered, and taken on the user\'s word', async () => {
