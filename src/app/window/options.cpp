@@ -12,16 +12,6 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
-// A whole number from 1 to the largest scale, digits only.
-bool ReadScale(std::string_view text, int& scale) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty() || text[0] == '-') return false;
-  if (value < 1 || value > kLargestScale) return false;
-  scale = value;
-  return true;
-}
-
 constexpr OptionRule kRules[] = {
     {"--fullscreen"},
     {"--scale", OptionRule::kValue},
@@ -62,6 +52,14 @@ BadCommandLine Describe(const OptionProblem& problem) {
 
 }  // namespace
 
+std::optional<int> ReadScale(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kLargestScale)
+    return std::nullopt;
+  return value;
+}
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   const ReadOptionsResult read = ReadOptions(argc, argv, kRules, OptionSpelling::kSeparateOrEquals);
   if (const auto* problem = std::get_if<OptionProblem>(&read))
@@ -77,7 +75,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (given.name == "--fullscreen") {
       options.fullscreen = true;
     } else if (given.name == "--scale") {
-      if (!ReadScale(given.value, options.scale)) return BadCommandLine{ScaleProblem(given.value)};
+      const std::optional<int> scale = ReadScale(given.value);
+      if (!scale) return BadCommandLine{ScaleProblem(given.value)};
+      options.scale = *scale;
     } else if (given.name == "--screenshots") {
       options.screenshots = std::string(given.value);
     } else if (given.name == "--keys") {

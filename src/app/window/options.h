@@ -2,7 +2,9 @@
 // The window program's command line.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace zdoran::window {
@@ -23,6 +25,10 @@ struct WindowOptions {
 };
 
 constexpr int kLargestScale = 16;
+
+// A scale as the command line and the settings file write it: a whole
+// number from 1 to kLargestScale, digits only.
+std::optional<int> ReadScale(std::string_view text);
 
 struct RunWindow {
   WindowOptions options;

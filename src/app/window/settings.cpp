@@ -25,14 +25,6 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(start, end - start + 1);
 }
 
-std::optional<int> ReadScale(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > kLargestScale)
-    return std::nullopt;
-  return value;
-}
-
 std::optional<bool> ReadYesNo(std::string_view text) {
   if (text == "yes") return true;
   if (text == "no") return false;
