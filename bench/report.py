@@ -244,7 +244,8 @@ def goal_list():
 
 def web_rows(web, browser):
     """Rows of (case, native ns, page ns, where, ratios per round) from
-    `make bench-web`: each of its rounds runs both builds in turn."""
+    `make bench-web`: each of its rounds runs both builds, one between the
+    other's two runs."""
     rows = []
     if web:
         native, wasm = web["figures"]["native"], web["figures"]["wasm"]
@@ -420,9 +421,11 @@ def render(rounds, context, web, browser, build, load_before):
     add("## The page")
     add("")
     if web:
-        add(f"`make bench-web`: {web['rounds']} rounds of each build in turn, {web['repetitions']} "
-            f"repetitions each, pinned to core {web['cpu']} (load average {web['load']} at the end). "
-            "A figure is the median of its runs' medians; a ratio is taken in each round.")
+        add(f"`make bench-web`: {web['rounds']} rounds, each running the builds in the order "
+            f"{', '.join(web.get('order', ['native', 'wasm']))}, {web['repetitions']} repetitions a "
+            f"run, pinned to core {web['cpu']} (load average {web['load']} at the end). A case's "
+            "figure in a round is the median of every repetition of its build's runs in that round, "
+            "and a ratio is taken in each round; a figure shown is the median of every repetition.")
         add("")
     if browser:
         add(f"In Chromium ({browser['browser']}): {browser['rounds']} rounds, each the native "

@@ -4,7 +4,8 @@
 // under node (built as the page is built) and natively (built as the
 // program is). Each case is warmed up, then timed in repetitions of a batch
 // long enough to read the clock well; one JSON line per case gives the time
-// of one run, the median and extremes of the repetitions.
+// of one run, the median and extremes of the repetitions, and each
+// repetition's figure.
 //
 // Before timing, every conversion that this build runs is held to the one
 // every build has, on every byte value and background: the page's SIMD
@@ -88,6 +89,7 @@ bool ConversionsAgree() {
 
 struct Figures {
   double median, min, max;  // ns per run
+  std::vector<double> samples;  // each repetition's, in ns per run
 };
 
 template <typename Run>
@@ -107,12 +109,20 @@ Figures Time(Run run, int repetitions, double batch_ms) {
     for (long i = 0; i < count; ++i) run();
     ns.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(count));
   }
-  std::sort(ns.begin(), ns.end());
-  return {ns[ns.size() / 2], ns.front(), ns.back()};
+  std::vector<double> sorted = ns;
+  std::sort(sorted.begin(), sorted.end());
+  return {sorted[sorted.size() / 2], sorted.front(), sorted.back(), ns};
 }
 
 void Print(const std::string& name, const Figures& f) {
-  std::printf("{\"name\": \"%s\", \"ns\": %.1f, \"min\": %.1f, \"max\": %.1f}\n", name.c_str(), f.median, f.min, f.max);
+  std::string samples;
+  for (const double ns : f.samples) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%s%.1f", samples.empty() ? "" : ", ", ns);
+    samples += number;
+  }
+  std::printf("{\"name\": \"%s\", \"ns\": %.1f, \"min\": %.1f, \"max\": %.1f, \"samples\": [%s]}\n", name.c_str(),
+              f.median, f.min, f.max, samples.c_str());
   std::fflush(stdout);
 }
 
