@@ -357,12 +357,16 @@ def render(rounds, context, web, browser, build, load_before):
         "against a process that only starts and ends; it includes loading and linking.")
     add("- The page: the same screens and conversion timed by one small driver "
         "(`bench/web/driver.cpp`) built as the page is built (emscripten, -O3, JavaScript "
-        "exceptions, suspendable calls, 128-bit vectors for the conversion) and run under "
+        "exceptions, suspendable calls, bulk memory, 128-bit vectors for the conversion) and run under "
         "node, against the same driver built natively as the program is. Its frame case takes the "
         "whole way from the frame to the canvas's bytes (the RGBA conversion). The same driver "
         "also runs in a Chromium page (`tests/web/frame_bench.js`), where its frame case puts "
         "the bytes on a canvas with `putImageData` straight from the program's memory, as the "
-        "page does; that figure is held to the native conversion alone.")
+        "page does; that figure is held to the native conversion alone. Beside it, for the "
+        "record, the way tried in its place: the frame's index bytes, straight from the "
+        "program's memory, into a one-byte-a-pixel WebGL2 texture and one quad through the 16 "
+        "colours, each frame followed by `gl.finish()` so that the GPU process's drawing is "
+        "inside the figure, its picture held to the conversion's first.")
     add("")
 
     add("## Arithmetic, ns per operation")
@@ -428,14 +432,21 @@ def render(rounds, context, web, browser, build, load_before):
             "and a ratio is taken in each round; a figure shown is the median of every repetition.")
         add("")
     if browser:
-        add(f"In Chromium ({browser['browser']}): {browser['rounds']} rounds, each the native "
-            f"driver then the page's, {browser['repetitions']} repetitions each (load average "
-            f"{browser['load']} at the end).")
+        where = f", Chromium on cores {browser['cpus']}" if "cpus" in browser else ""
+        order = ("the native driver, the page's and the native driver again"
+                 if browser.get("order") == ["native", "page", "native"] else "the native driver then the page's")
+        add(f"In Chromium ({browser['browser']}): {browser['rounds']} rounds, each {order}, "
+            f"{browser['repetitions']} repetitions each{where} (load average {browser['load']} at the end).")
         for name, case in browser["figures"].items():
             if "put_ns" in case:
                 add("")
                 add(f"{name}: in the page the RGBA conversion takes {show_time(case['conversion_ns'])} "
                     f"and putImageData alone {show_time(case['put_ns'])}.")
+        for name, case in browser.get("tried", {}).items():
+            add("")
+            add(f"Tried in place of the 2D canvas, not the page's way: {name}, "
+                f"{show_time(case['ns'])} a frame, {statistics.median(case['ratios']):.2f} × the native "
+                f"conversion (worst round {max(case['ratios']):.2f}), on {case['renderer']}.")
         add("")
     rows = web_rows(web, browser)
     if rows:
