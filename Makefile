@@ -172,6 +172,9 @@ clean:
 # $(WEB_BENCH)/web.json. Then the same driver in a Chromium page, its frame
 # put on a canvas (tests/web/frame_bench.js), beside the native one:
 # $(WEB_BENCH)/browser.json. `make bench` puts both in bench/README.md.
+# Chromium's processes (browser, page, GPU) run on BENCH_BROWSER_CPUS, the
+# core of the native driver and the two after it.
+BENCH_BROWSER_CPUS ?= $(BENCH_CPU)-$(shell echo $$(($(BENCH_CPU) + 2)))
 bench-web:
 	@scripts/setup.sh core web
 	@mkdir -p $(WEB_BENCH)
@@ -186,7 +189,7 @@ bench-web:
 	@mkdir -p $(WEB_BENCH)/node && cp tests/web/package.json tests/web/package-lock.json $(WEB_BENCH)/node/
 	@test -d $(WEB_BENCH)/node/node_modules/playwright-core \
 	  || (cd $(WEB_BENCH)/node && npm ci --no-audit --no-fund --loglevel=error)
-	NODE_PATH=$(abspath $(WEB_BENCH))/node/node_modules node tests/web/frame_bench.js \
+	NODE_PATH=$(abspath $(WEB_BENCH))/node/node_modules taskset -c $(BENCH_BROWSER_CPUS) node tests/web/frame_bench.js \
 	  --page $(WEB_BENCH)/wasm --server src/app/web/serve_site.py --headless none \
 	  --work $(WEB_BENCH)/browser --native $(WEB_BENCH)/native/zdoran-web-bench \
 	  --cpu $(BENCH_CPU) --rounds $(BENCH_ROUNDS) --out $(WEB_BENCH)/browser.json

@@ -82,19 +82,38 @@ NOTES = {
         "converting into a buffer in the first-level cache and copying it with rep movsb "
         "(2.0–2.5 ×), rep stosb first and the conversion over it (2.6–3.0 ×)."),
     "page: PresentFrame": (
-        "In the page's engine the stores set the pace: a memset of the same frame in the "
-        "same build (without WebAssembly's bulk-memory instructions) takes about 24 µs, "
-        "1.45 × the native conversion, and the 128-bit conversion 27–30 µs."),
+        "The 128-bit conversion is bound by its byte shuffles, not by its stores: three table "
+        "lookups and eight interleaving shuffles a 16 pixels. The same instructions built "
+        "natively for 128-bit vectors (SSSE3) take as long as in the page (24.7 µs against "
+        "24–25 µs under node, on the same core); the native figure is the AVX-512 path's one "
+        "permute and one 64-byte store a 16 pixels, and a memset of the frame in the page's "
+        "build (bulk memory) takes about 9 µs. Tried, none kept: 32 pixels a loop (no change), "
+        "the interleaving by shifts and masks in place of shuffles (39–56 µs), the red plane "
+        "widened in place of shuffled (27–29 µs), the portable pair table (52 µs) and a mix "
+        "of it with the vectors (28–41 µs), and 16 like indices stored as one colour (21 µs on "
+        "the menu but 31 µs on a varied frame, where the picture's edges make the branch "
+        "mispredict). WebGL would spare the page this conversion, but Chromium here draws it "
+        "slower than the 2D canvas (below)."),
     "page: PresentFrame with putImageData": (
         "putImageData alone takes about three times the native conversion (its figure is in "
         "the page's section): Chromium turns the unpremultiplied RGBA bytes into its own "
-        "premultiplied pixels, a pass of its own over the 1.2 MB; the page's conversion "
-        "itself is as under node. Not reachable from the page's side with a 2D canvas."),
+        "premultiplied pixels, a pass of its own over the 1.2 MB, so no 2D canvas reaches the "
+        "goal. Tried in its place, and measured in each run beside it: WebGL2, the 307 KB of "
+        "index bytes straight from the program's memory into a one-byte texture and one quad "
+        "through the 16 colours, which would spare the page the conversion and three quarters "
+        "of the bytes. Headless Chromium here has only a software GL (SwiftShader under ANGLE's "
+        "Vulkan; the same with --disable-gpu, as the tests launch it, with --use-angle=swiftshader "
+        "--enable-unsafe-swiftshader, and with --in-process-gpu): 110–330 µs a frame with "
+        "gl.finish(), the texture upload alone 65–105 µs, so the page keeps the 2D canvas. A "
+        "WebCodecs VideoFrame of RGBX or BGRX bytes (nothing to premultiply) put with drawImage "
+        "took over 1 ms. On a real GPU the WebGL way may well be the faster; nothing here can "
+        "show it."),
     "page: DrawScreen/0": (
-        "The main menu clears the frame and fills its panel with memset, which the "
-        "page's build (without WebAssembly's bulk-memory instructions) runs as a loop "
-        "of its own; built with -mbulk-memory the menu came to about 1.5 in one run. "
-        "The page's build flags are the page's: only the vector flag was added."),
+        "The main menu clears the frame and fills its panel with memset, which the page's "
+        "build without WebAssembly's bulk-memory instructions ran as a loop of its own (1.66, "
+        "worst round 1.75). The page and its benchmark driver are built with -mbulk-memory "
+        "(every browser that runs the conversion's 128-bit vectors has it), where each memset "
+        "is one memory.fill: 1.09–1.14 in every round since."),
 }
 
 
@@ -244,7 +263,8 @@ def goal_list():
 
 def web_rows(web, browser):
     """Rows of (case, native ns, page ns, where, ratios per round) from
-    `make bench-web`: each of its rounds runs both builds in turn."""
+    `make bench-web`: each of its rounds runs both builds, one between the
+    other's two runs."""
     rows = []
     if web:
         native, wasm = web["figures"]["native"], web["figures"]["wasm"]
@@ -356,12 +376,16 @@ def render(rounds, context, web, browser, build, load_before):
         "against a process that only starts and ends; it includes loading and linking.")
     add("- The page: the same screens and conversion timed by one small driver "
         "(`bench/web/driver.cpp`) built as the page is built (emscripten, -O3, JavaScript "
-        "exceptions, suspendable calls, 128-bit vectors for the conversion) and run under "
+        "exceptions, suspendable calls, bulk memory, 128-bit vectors for the conversion) and run under "
         "node, against the same driver built natively as the program is. Its frame case takes the "
         "whole way from the frame to the canvas's bytes (the RGBA conversion). The same driver "
         "also runs in a Chromium page (`tests/web/frame_bench.js`), where its frame case puts "
         "the bytes on a canvas with `putImageData` straight from the program's memory, as the "
-        "page does; that figure is held to the native conversion alone.")
+        "page does; that figure is held to the native conversion alone. Beside it, for the "
+        "record, the way tried in its place: the frame's index bytes, straight from the "
+        "program's memory, into a one-byte-a-pixel WebGL2 texture and one quad through the 16 "
+        "colours, each frame followed by `gl.finish()` so that the GPU process's drawing is "
+        "inside the figure, its picture held to the conversion's first.")
     add("")
 
     add("## Arithmetic, ns per operation")
@@ -420,19 +444,28 @@ def render(rounds, context, web, browser, build, load_before):
     add("## The page")
     add("")
     if web:
-        add(f"`make bench-web`: {web['rounds']} rounds of each build in turn, {web['repetitions']} "
-            f"repetitions each, pinned to core {web['cpu']} (load average {web['load']} at the end). "
-            "A figure is the median of its runs' medians; a ratio is taken in each round.")
+        add(f"`make bench-web`: {web['rounds']} rounds, each running the builds in the order "
+            f"{', '.join(web.get('order', ['native', 'wasm']))}, {web['repetitions']} repetitions a "
+            f"run, pinned to core {web['cpu']} (load average {web['load']} at the end). A case's "
+            "figure in a round is the median of every repetition of its build's runs in that round, "
+            "and a ratio is taken in each round; a figure shown is the median of every repetition.")
         add("")
     if browser:
-        add(f"In Chromium ({browser['browser']}): {browser['rounds']} rounds, each the native "
-            f"driver then the page's, {browser['repetitions']} repetitions each (load average "
-            f"{browser['load']} at the end).")
+        where = f", Chromium on cores {browser['cpus']}" if "cpus" in browser else ""
+        order = ("the native driver, the page's and the native driver again"
+                 if browser.get("order") == ["native", "page", "native"] else "the native driver then the page's")
+        add(f"In Chromium ({browser['browser']}): {browser['rounds']} rounds, each {order}, "
+            f"{browser['repetitions']} repetitions each{where} (load average {browser['load']} at the end).")
         for name, case in browser["figures"].items():
             if "put_ns" in case:
                 add("")
                 add(f"{name}: in the page the RGBA conversion takes {show_time(case['conversion_ns'])} "
                     f"and putImageData alone {show_time(case['put_ns'])}.")
+        for name, case in browser.get("tried", {}).items():
+            add("")
+            add(f"Tried in place of the 2D canvas, not the page's way: {name}, "
+                f"{show_time(case['ns'])} a frame, {statistics.median(case['ratios']):.2f} × the native "
+                f"conversion (worst round {max(case['ratios']):.2f}), on {case['renderer']}.")
         add("")
     rows = web_rows(web, browser)
     if rows:

@@ -67,3 +67,22 @@ function(zdoran_add_core root)
   add_library(zdoran_core INTERFACE)
   target_link_libraries(zdoran_core INTERFACE zdoran_flow)
 endfunction()
+
+# The program's layers as the page runs them (emscripten only), for the
+# page and for the page's benchmark driver alike:
+# - the program ends by throwing, also across a suspended wait: JavaScript
+#   exceptions work with ASYNCIFY, wasm exceptions do not;
+# - bulk memory: clearing and filling the frame (memset, std::fill) is one
+#   memory.fill instruction rather than a loop of stores;
+# - the frame conversion's 128-bit vector path, chosen at build time by
+#   -msimd128.
+# Every browser that runs the vector instructions has bulk memory too; one
+# without them refuses the program when it compiles it, which the page
+# names as a browser without WebAssembly.
+function(zdoran_core_for_page)
+  foreach(layer zdoran_runtime zdoran_numbers zdoran_device zdoran_shapes zdoran_flow)
+    target_compile_options(${layer} PUBLIC -fexceptions -mbulk-memory)
+    target_link_options(${layer} PUBLIC -fexceptions)
+  endforeach()
+  target_compile_options(zdoran_device PRIVATE -msimd128)
+endfunction()

@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Runs the page's benchmark driver natively and as WebAssembly under node,
-in turns, pinned to one core, and writes both sets of figures as JSON.
+pinned to one core, and writes both sets of figures as JSON.
 
-Each case's figure is the median over every repetition of every round, with
-the extremes beside it.
+Each round runs the builds in the order native, page, page, native, so that
+a slow stretch of the machine (other work on the core, a change of clock)
+weighs on both builds alike rather than on whichever ran during it. A
+case's figure in a round is the median of every repetition of both of its
+build's runs in that round, and the round's ratio is the page's figure over
+the native one; the overall figure is the median of every repetition of
+every round, with the extremes beside it.
 
-Usage: run.py --native EXE --wasm JS --out JSON [--cpu N] [--rounds N]
+Usage: run.py --native EXE --wasm JS --out JSON [--cpu N] [--rounds N] [--repetitions N]
 """
 
 import argparse
 import json
-import os
 import statistics
 import subprocess
 import sys
+
+# The builds' order in each round: each one's two runs stand as far from
+# the middle of the round as the other's.
+ORDER = ("native", "wasm", "wasm", "native")
 
 
 def run(command, cpu):
@@ -39,30 +47,31 @@ def main():
         "native": [args.native, str(args.repetitions)],
         "wasm": ["node", "--no-experimental-fetch", args.wasm, str(args.repetitions)],
     }
-    samples = {build: {} for build in builds}
+    # rounds[r][build][case]: every repetition of that build's runs in round r.
+    rounds = []
     for _ in range(args.rounds):
-        for build, command in builds.items():
-            for case in run(command, args.cpu):
-                if "name" not in case:
-                    continue
-                # Each repetition's figure is not printed; the median and the
-                # extremes of each run are kept.
-                samples[build].setdefault(case["name"], []).append(case)
+        samples = {build: {} for build in builds}
+        for build in ORDER:
+            for case in run(builds[build], args.cpu):
+                if "name" in case:
+                    samples[build].setdefault(case["name"], []).extend(case["samples"])
+        rounds.append(samples)
 
-    # The ratio of each round: the page's median over the native one.
-    ratios = {name: [w["ns"] / n["ns"] for w, n in zip(samples["wasm"].get(name, []), runs)]
-              for name, runs in samples["native"].items()}
+    per_round = [{build: {name: statistics.median(reps) for name, reps in cases.items()}
+                  for build, cases in samples.items()} for samples in rounds]
+    ratios = {name: [r["wasm"][name] / r["native"][name] for r in per_round if name in r["wasm"]]
+              for name in per_round[0]["native"]}
     figures = {}
-    for build, cases in samples.items():
-        figures[build] = {
-            name: {"ns": statistics.median(r["ns"] for r in runs),
-                   "min": min(r["min"] for r in runs),
-                   "max": max(r["max"] for r in runs),
-                   "runs": len(runs)}
-            for name, runs in cases.items()}
+    for build in builds:
+        names = rounds[0][build]
+        figures[build] = {}
+        for name in names:
+            reps = [ns for samples in rounds for ns in samples[build][name]]
+            figures[build][name] = {"ns": statistics.median(reps), "min": min(reps), "max": max(reps),
+                                    "runs": len(reps), "rounds": [r[build][name] for r in per_round]}
     with open("/proc/loadavg", encoding="utf-8") as f:
         load = " ".join(f.read().split()[:3])
-    result = {"cpu": args.cpu, "rounds": args.rounds, "repetitions": args.repetitions,
+    result = {"cpu": args.cpu, "rounds": args.rounds, "repetitions": args.repetitions, "order": list(ORDER),
               "load": load, "figures": figures, "ratios": ratios}
     with open(args.out, "w", encoding="utf-8") as f:
         json.dump(result, f, indent=1)
@@ -70,7 +79,8 @@ def main():
         wasm = figures["wasm"].get(name)
         if wasm:
             print(f"{name:16} native {native['ns'] / 1e3:8.2f} µs  wasm {wasm['ns'] / 1e3:8.2f} µs  "
-                  f"wasm/native {wasm['ns'] / native['ns']:.2f}")
+                  f"wasm/native {wasm['ns'] / native['ns']:.2f}, per round "
+                  + " ".join(f"{x:.2f}" for x in ratios[name]))
     return 0
 
 

@@ -2,10 +2,17 @@
 // The page's frame in Chromium itself: the page's benchmark driver (built
 // by `make bench-web`, bench/web) runs in a browser page, where its frame
 // case takes the whole way from the frame to the canvas, the RGBA
-// conversion and putImageData straight from the program's memory. Each
-// round runs the native driver, then the page; the figures and the ratio of
-// each round go to a JSON file that bench/report.py puts in
-// bench/README.md. A measurement, not a test: it judges nothing.
+// conversion and putImageData straight from the program's memory. Beside
+// it, the way tried in its place: the frame's index bytes into a WebGL2
+// texture and a quad through the palette, each frame waited for with
+// gl.finish(). Each round runs the native driver, the page, and the native
+// driver again; the native figure of a round is the median of both runs'
+// repetitions. The figures and the ratio of each round go to a JSON file
+// that bench/report.py puts in bench/README.md. A measurement, not a test:
+// it judges nothing.
+//
+// The browser runs on the cores this process may use (`make bench-web`
+// starts it under taskset), the native driver on --cpu alone.
 //
 // node frame_bench.js --page WASM_BUILD --server serve_site.py --headless RUNNER --work DIR
 //                     --native DRIVER --out JSON [--rounds N] [--repetitions N] [--cpu N]
@@ -30,12 +37,14 @@ function runNative() {
   return parseCases(run.stdout.split('\n'));
 }
 
+// The driver's cases by name, and the WebGL renderer it names.
 function parseCases(lines) {
   const cases = {};
   for (const line of lines) {
     if (!line.startsWith('{')) continue;
     const c = JSON.parse(line);
     if (c.name) cases[c.name] = c;
+    if (c.renderer) cases.renderer = c.renderer;
   }
   return cases;
 }
@@ -69,45 +78,57 @@ async function runPage(browser, url) {
   return parseCases(lines);
 }
 
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+
 async function main() {
   const server = await startServer(preparePage());
   const browser = await launchBrowser();
   const version = browser.version();
   const samples = [];
   try {
-    for (let r = 0; r < rounds; ++r) samples.push({ native: runNative(), page: await runPage(browser, `${server.url}/`) });
+    for (let r = 0; r < rounds; ++r) {
+      const before = runNative();
+      const page = await runPage(browser, `${server.url}/`);
+      const after = runNative();
+      samples.push({ native: median([...before.PresentFrame.samples, ...after.PresentFrame.samples]), page });
+    }
   } finally {
     await browser.close();
     await server.stop();
   }
-  const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
-  const page = samples.map((s) => s.page.PresentFrameToCanvas.ns);
-  const nativeNs = samples.map((s) => s.native.PresentFrame.ns);
-  // The two parts of the page's figure, for the reader: the conversion in
-  // the page, and putImageData alone.
-  const parts = {
-    conversion_ns: median(samples.map((s) => s.page.PresentFrame.ns)),
-    put_ns: median(samples.map((s) => s.page.CanvasPut.ns)),
+  const nativeNs = samples.map((s) => s.native);
+  // A page case against the native conversion, round by round.
+  const figure = (name) => {
+    const page = samples.map((s) => s.page[name].ns);
+    return { ns: median(page), native_ns: median(nativeNs), ratios: page.map((p, i) => p / nativeNs[i]) };
   };
   const result = {
     browser: `Chromium ${version}, headless`,
     rounds,
     repetitions,
+    order: ['native', 'page', 'native'],
+    cpus: /Cpus_allowed_list:\s*(\S+)/.exec(fs.readFileSync('/proc/self/status', 'utf8'))[1],
     load: fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' '),
     figures: {
       'PresentFrame with putImageData': {
-        ns: median(page),
-        native_ns: median(nativeNs),
-        ratios: page.map((p, i) => p / nativeNs[i]),
-        ...parts,
+        ...figure('PresentFrameToCanvas'),
+        // The two parts of the page's figure, for the reader: the
+        // conversion in the page, and putImageData alone.
+        conversion_ns: median(samples.map((s) => s.page.PresentFrame.ns)),
+        put_ns: median(samples.map((s) => s.page.CanvasPut.ns)),
       },
     },
+    // Ways measured beside the page's, which the page does not take.
+    tried: {},
   };
+  if (samples.every((s) => s.page.PresentFrameWebGl))
+    result.tried['indexed frame with WebGL2'] = { ...figure('PresentFrameWebGl'), renderer: samples[0].page.renderer };
   fs.writeFileSync(outPath, JSON.stringify(result, null, 1));
+  for (const [name, f] of [...Object.entries(result.figures), ...Object.entries(result.tried)])
+    console.log(`${name}: Chromium ${(f.ns / 1e3).toFixed(2)} µs, native ${(f.native_ns / 1e3).toFixed(2)} µs, ` +
+                `per round ${f.ratios.map((x) => x.toFixed(2)).join(' ')}` + (f.renderer ? ` (${f.renderer})` : ''));
   const f = result.figures['PresentFrame with putImageData'];
-  console.log(`PresentFrame with putImageData: Chromium ${(f.ns / 1e3).toFixed(2)} µs, native ` +
-              `${(f.native_ns / 1e3).toFixed(2)} µs, per round ${f.ratios.map((x) => x.toFixed(2)).join(' ')}; ` +
-              `in the page the conversion ${(f.conversion_ns / 1e3).toFixed(2)} µs, putImageData alone ` +
+  console.log(`in the page the conversion ${(f.conversion_ns / 1e3).toFixed(2)} µs, putImageData alone ` +
               `${(f.put_ns / 1e3).toFixed(2)} µs`);
 }
 
