@@ -67,11 +67,22 @@ NOTES = {
         "the format's own multiplications and divisions by powers of ten, where to_chars "
         "rounds exactly; the divisions now multiply by a reciprocal (about 6 % less)."),
     "TextToReal, word pool": (
-        "At the edge (a median of about 1.45): the division by a power of ten multiplies by "
+        "Was at the edge (a median of about 1.45): the division by a power of ten multiplies by "
         "a reciprocal, the exact digit step stays in the reading loop and 10^0 is not "
         "scaled by (13.0 ns a word before, 10.5 after). What is left is the reading itself: "
         "one step per character, its end a branch on words that no predictor learns; "
-        "from_chars reads eight digits at a time."),
+        "from_chars reads eight digits at a time. Since then the reader scales inline (the "
+        "powers of ten and their step in numbers/powers_of_ten.h) and its optional result "
+        "starts as a copy of a whole constant outcome: set flag by flag it went out through "
+        "a one-byte store read back as eight bytes, and a third of the reader's samples sat "
+        "on that reload. Either alone gains little (inline with the old return, 1.66–1.74); "
+        "together, in rounds interleaved with the reader before: 1.32–1.36 against "
+        "1.40–1.44. Tried: eight digits at a time by SWAR, with the word read without going "
+        "past its end (a zero-padded copy stalls the same way, and gathering a short word "
+        "without a branch on its length takes more instructions than it saves: 2.3–4.5 ×), "
+        "and the first 12 digits without the limit test (no gain). One word over and over "
+        "shows where the time is: \"12\" 4.6 ns (from_chars 5.2), \"12.5\" 9.0 ns (7.3): "
+        "the fraction's division by its power of ten through the reciprocal."),
     "indexed → 32-bit frame": (
         "The conversion is a widening of 16 indices, one permute on the 16 colours held in "
         "one 512-bit register and one 64-byte store (AVX-512; AVX2 and portable paths "
@@ -80,7 +91,23 @@ NOTES = {
         "stores of a constant alone measure 1.2–1.3 × the memset here. Tried: four steps a "
         "loop (no change), prefetching for writing (slower), non-temporal stores (2.3–2.5 ×), "
         "converting into a buffer in the first-level cache and copying it with rep movsb "
-        "(2.0–2.5 ×), rep stosb first and the conversion over it (2.6–3.0 ×)."),
+        "(2.0–2.5 ×), rep stosb first and the conversion over it (2.6–3.0 ×). Tried since, "
+        "none taken: CLZERO before each 64-byte store (the zeroed line goes out to memory and "
+        "the store waits for it: 9.5 ms a frame; 32 lines ahead 0.4 ms; CLZERO alone over "
+        "the frame 13.4 µs, 1.6 ×); rep stosb in chunks of 1 to 64 KB, each converted over at "
+        "once (2.3–3.1 ×: the chunk leaves the first two cache levels); rep movsb from "
+        "buffers of 2 to 32 KB (the copy alone 1.3–1.7 ×, with the conversion 2.0–2.7 ×); "
+        "non-temporal stores for one line in 2 to 64 (1.55–3.6 ×); prefetching the indices "
+        "2 to 16 KB ahead, or the output lines with each hint, and CLWB after each line (no "
+        "gain, or slower); the main menu's runs of one colour of at least 1024 pixels (a "
+        "third of the frame) written by rep stosd: 1.40–1.44 × when the runs are known "
+        "beforehand, 1.58–1.67 × when the conversion finds them, since reading their indices "
+        "costs most of what the string store saves. Reading the 300 KB of indices is what "
+        "separates the conversion from stores of a constant: the same loop reading one 4 KB "
+        "block of indices over and over measures 1.3 ×. Converting each time in the "
+        "direction opposite to the call before (the lines the last call left in the cache "
+        "first) measured 1.22–1.6 ×, unsteadily, and gains only where the same buffer is "
+        "converted again at once: not taken."),
     "page: PresentFrame": (
         "The 128-bit conversion is bound by its byte shuffles, not by its stores: three table "
         "lookups and eight interleaving shuffles a 16 pixels. The same instructions built "

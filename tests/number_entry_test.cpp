@@ -3,8 +3,13 @@
 // how ReadReal takes them from the typed lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "console_fixture.h"
 #include "device/machine.h"
@@ -12,6 +17,7 @@
 #include "numbers/display.h"
 #include "numbers/entry.h"
 #include "real6_test_util.h"
+#include "runtime/hex.h"
 #include "support/report_line.h"
 
 namespace zdoran {
@@ -120,6 +126,147 @@ TEST(TextToReal, SameBitsAsDigitByDigit) {
       ASSERT_EQ(Hex(*got), Hex(*want)) << word;
     }
   }
+}
+
+// The reader as it was before it scaled inline and returned its outcome
+// whole, kept here to hold the new one to it: one character at a time,
+// each step through the public operations.
+namespace before {
+
+constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 40;
+
+Real6 FromInteger(std::uint64_t u) {
+  if (u == 0) return kZero;
+  const int top = 63 - std::countl_zero(u);
+  return real6_core::Pack(false, 129 + top, u << (47 - top));
+}
+
+std::optional<Real6> TextToReal(std::string_view word) {
+  std::size_t pos = 0;
+  auto peek = [&] { return pos < word.size() ? word[pos] : '\0'; };
+  auto take = [&](char c) { return pos < word.size() && word[pos] == c && (++pos, true); };
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::uint64_t exact = 0;
+  bool wide = false;
+  Real6 acc = kZero;
+  // Digits into acc: how many, or -1 on an overflow.
+  auto digits = [&] {
+    int count = 0;
+    for (; is_digit(peek()); ++pos, ++count) {
+      const int digit = peek() - '0';
+      if (!wide) {
+        if (exact * 10 + static_cast<std::uint64_t>(digit) < kExactLimit) {
+          exact = exact * 10 + static_cast<std::uint64_t>(digit);
+          continue;
+        }
+        acc = FromInteger(exact);
+        wide = true;
+      }
+      const ScaleResult times_ten = MultiplyByTen(acc);
+      if (!times_ten.ok) return -1;
+      const RealResult sum = CheckedAdd(times_ten.value, FromInteger(static_cast<std::uint64_t>(digit)));
+      if (sum.fault != RealFault::None) return -1;
+      acc = sum.value;
+    }
+    return count;
+  };
+  const bool negative = take('-');
+  if (!negative) take('+');
+  const int integer_digits = digits();
+  if (integer_digits < 0) return std::nullopt;
+  int fraction_digits = 0;
+  if (take('.')) {
+    fraction_digits = digits();
+    if (fraction_digits < 0) return std::nullopt;
+  } else if (integer_digits == 0) {
+    return std::nullopt;
+  }
+  int exponent = 0;
+  if (take('E') || take('e')) {
+    if (pos >= word.size()) return std::nullopt;
+    const bool minus = take('-');
+    if (!minus) take('+');
+    if (pos >= word.size()) return std::nullopt;
+    std::int64_t value = 0;
+    if (take('$')) {
+      if (pos >= word.size()) return std::nullopt;
+      std::uint64_t bits = 0;
+      for (int h; (h = HexDigitValue(peek())) >= 0; ++pos) {
+        bits = bits << 4 | static_cast<std::uint64_t>(h);
+        if (bits > 0xFFFFFFFFu) return std::nullopt;
+      }
+      value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    } else {
+      for (; is_digit(peek()); ++pos) value = std::min<std::int64_t>(value * 10 + (peek() - '0'), 1000);
+    }
+    if (minus) value = -value;
+    if (value < -63 || value > 63) return std::nullopt;
+    exponent = static_cast<int>(value);
+  }
+  if (pos < word.size()) return std::nullopt;
+  int scale = exponent - fraction_digits;
+  Real6 value = wide ? acc : FromInteger(exact);
+  if (scale < -36) {
+    const ScaleResult pre = ScaleByPowerOfTen(value, -36);
+    if (!pre.ok) return std::nullopt;
+    value = pre.value;
+    scale += 36;
+  }
+  const ScaleResult scaled = scale == 0 ? ScaleResult{value, true} : ScaleByPowerOfTen(value, scale);
+  if (!scaled.ok) return std::nullopt;
+  if (scaled.value.IsZero()) return kZero;
+  return real6_core::WithSign(scaled.value, negative);
+}
+
+}  // namespace before
+
+// Words of every shape: signs, digit runs of every length up to 20 and
+// about the 39 digits that overflow, leading zeros, points, decimal and
+// hexadecimal exponents, and a stray character put in anywhere.
+TEST(TextToReal, SameAsTheReaderBefore) {
+  std::mt19937 rng(11);
+  auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto digit_run = [&] {
+    const int length = below(4) == 0 ? 37 + below(5) : below(21);
+    std::string run(below(3) == 0 ? below(12) : 0, '0');
+    for (int i = 0; i < length; ++i) run += static_cast<char>('0' + below(10));
+    return run;
+  };
+  constexpr std::string_view kHex = "0123456789ABCDEFabcdefG";
+  constexpr std::string_view kStray = "+-.eE$,x 0\x00\xFF";
+  int accepted = 0;
+  for (int i = 0; i < 300000; ++i) {
+    std::string word = std::string(std::string_view("\0\0+-", 4).substr(below(4), 1));
+    if (word[0] == '\0') word.clear();
+    word += digit_run();
+    if (below(2) == 0) word += "." + digit_run();
+    if (below(3) == 0) {
+      word += below(2) == 0 ? "e" : "E";
+      word += std::string_view("\0+-", 3).substr(below(3), 1);
+      if (word.back() == '\0') word.pop_back();
+      if (below(3) == 0) {
+        word += '$';
+        for (int n = below(11); n > 0; --n) word += kHex[static_cast<std::size_t>(below(static_cast<int>(kHex.size())))];
+      } else {
+        word += std::string(below(3), '0') + std::to_string(below(80));
+      }
+    }
+    if (below(5) == 0) {
+      const char stray = kStray[static_cast<std::size_t>(below(static_cast<int>(kStray.size())))];
+      word.insert(word.begin() + below(static_cast<int>(word.size()) + 1), stray);
+    }
+    if (word.empty() || word.size() > 64) continue;
+    const std::optional<Real6> want = before::TextToReal(word);
+    const std::optional<Real6> got = TextToReal(word);
+    ASSERT_EQ(got.has_value(), want.has_value()) << word;
+    if (want) {
+      ASSERT_EQ(Hex(*got), Hex(*want)) << word;
+      ++accepted;
+    }
+  }
+  // Both outcomes are well represented.
+  EXPECT_GT(accepted, 60000);
+  EXPECT_LT(accepted, 240000);
 }
 
 // ReadReal on a console fed by scripted keys.

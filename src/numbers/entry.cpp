@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "numbers/powers_of_ten.h"
 #include "numbers/real6.h"
 #include "runtime/hex.h"
 
@@ -15,6 +16,7 @@ namespace zdoran {
 
 namespace {
 using real6_core::AddCore;
+using real6_core::ScaleCore;
 using real6_core::TimesTen;
 
 constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 40;
@@ -115,45 +117,63 @@ class WordReader {
   std::string_view word_;
   std::size_t pos_ = 0;
 };
-}  // namespace
 
-std::optional<Real6> TextToReal(std::string_view word) {
+constexpr ScaleResult kNotANumber{kZero, false};
+
+// The value of the word, with ok false when it is not a number.
+ScaleResult ReadWord(std::string_view word) {
   WordReader in(word);
   const bool negative = in.Take('-');
   if (!negative) in.Take('+');
 
   Accumulator acc;
   const int integer_digits = in.Digits(acc);
-  if (integer_digits < 0) return std::nullopt;
+  if (integer_digits < 0) return kNotANumber;
   int fraction_digits = 0;
   if (in.Take('.')) {
     fraction_digits = in.Digits(acc);
-    if (fraction_digits < 0) return std::nullopt;
+    if (fraction_digits < 0) return kNotANumber;
   } else if (integer_digits == 0) {
-    return std::nullopt;
+    return kNotANumber;
   }
 
   int exponent = 0;
   if (in.Take('E') || in.Take('e')) {
     const std::optional<int> e = in.Exponent();
-    if (!e) return std::nullopt;
+    if (!e) return kNotANumber;
     exponent = *e;
   }
-  if (!in.AtEnd()) return std::nullopt;
+  if (!in.AtEnd()) return kNotANumber;
 
   int scale = exponent - fraction_digits;
   Real6 value = acc.Value();
   if (scale < -kPreScale) {
-    const ScaleResult pre = ScaleByPowerOfTen(value, -kPreScale);
-    if (!pre.ok) return std::nullopt;
+    const ScaleResult pre = ScaleCore(value, -kPreScale);
+    if (!pre.ok) return kNotANumber;
     value = pre.value;
     scale += kPreScale;
   }
   // A scale of 0 multiplies by 1.0, which gives the value itself.
-  const ScaleResult scaled = scale == 0 ? ScaleResult{value, true} : ScaleByPowerOfTen(value, scale);
-  if (!scaled.ok) return std::nullopt;
-  if (scaled.value.IsZero()) return kZero;
-  return real6_core::WithSign(scaled.value, negative);
+  const ScaleResult scaled = scale == 0 ? ScaleResult{value, true} : ScaleCore(value, scale);
+  if (!scaled.ok) return kNotANumber;
+  if (scaled.value.IsZero()) return {kZero, true};
+  return {real6_core::WithSign(scaled.value, negative), true};
+}
+
+// The two outcomes whole, flag and padding included: the result starts as
+// a copy of one and the value goes into it, so that the two words it is
+// returned in are read back from whole stores. Set flag by flag, the
+// optional went out through a one-byte store read back as eight bytes,
+// which waits for the store (a third of the reader's time).
+constexpr std::optional<Real6> kRejected;
+constexpr std::optional<Real6> kAccepted{kZero};
+}  // namespace
+
+std::optional<Real6> TextToReal(std::string_view word) {
+  const ScaleResult read = ReadWord(word);
+  std::optional<Real6> result = read.ok ? kAccepted : kRejected;
+  if (result) *result = read.value;
+  return result;
 }
 
 }  // namespace zdoran
