@@ -57,30 +57,37 @@ inline constexpr std::array<std::uint16_t, 1024> kSeeds = MakeSeeds();
 //
 // With v = m * 2^odd / 2^39 in [1, 4), S = sqrt(X) = sqrt(v) 2^39 and the
 // seed r0 within e0 <= 2^-10.9 of 1 / sqrt(v):
-// - one Newton step r1 = r0 (3 - v r0^2) / 2 is within e1 <= 1.5 e0^2 < 2^-21;
-// - s1 = v r1 2^39 is within S e1 < 2^19 of S;
-// - s2 = s1 + (X - s1^2) / 2S, with 1 / 2S taken as r1 / 2^40, is within
-//   (s1 - S)^2 / 2S + |s2 - s1| e1 + 1 < 1.5 of S, so floor(S) is s2 - 1,
-//   s2 or s2 + 1, and one exact step either way finds it.
-// X - s^2 is taken modulo 2^64: for s1 it is below 2^19 * 2S < 2^61 in size.
-// The last step is taken with masks, not branches: its direction is a coin
-// toss from operand to operand.
+// - one Newton step r1 = r0 (3 - v r0^2) / 2 is within e1 <= 1.5 e0^2 +
+//   2^-30 < 2^-21 (v r0^2 is taken from v's top 32 bits: 2^-30 at most);
+// - s1 = v r1 2^39, from v's top 23 bits and r1's top 39, is within S (e1 +
+//   2^-23) + 1 < 2^19 of S;
+// - s2 = s1 + (X - s1^2) / 2S, with 1 / 2S taken as r1 / 2^40 and the
+//   product taken from the top 31 and 32 bits of its factors, lies within
+//   (s1 - S)^2 / 2S + |s2 - s1| e1 + 2^-10 + 1 < 1.5 below S and 0.25 above
+//   it (the step without its errors lands below S, and the floors lower
+//   it), so floor(S) is s2 - 1, s2 or s2 + 1, and one exact step either way
+//   finds it.
+// Every product fits in 64 bits: a 64-by-64-bit product with a 128-bit
+// result costs the multiplier several times as much as a 64-bit one. X - s^2
+// is taken modulo 2^64: for s1 it is below 2^19 * 2S < 2^61 in size. The
+// last step is taken with masks, not branches (its direction is a coin toss
+// from operand to operand), both ways at once from the same remainder.
 inline IntegerRoot IntegerSquareRoot(std::uint64_t m, int odd) {
   const std::uint64_t v = m << odd;  // v / 2^39 in [1, 4)
   const std::uint64_t r0 = integer_root_detail::kSeeds[static_cast<std::size_t>(odd << 9) | ((m >> 30) & 511)];
-  const std::uint64_t w = static_cast<std::uint64_t>((Wide{v} * (r0 * r0)) >> 39);  // v r0^2 2^32
-  const std::uint64_t r1 = (r0 * ((std::uint64_t{3} << 32) - w)) >> 1;               // 2^48 / sqrt(v)
-  const std::uint64_t x = v << 39;                                                    // X mod 2^64
-  std::uint64_t s = static_cast<std::uint64_t>((Wide{v} * r1) >> 48);
+  const std::uint64_t w = ((v >> 9) * (r0 * r0)) >> 30;                 // v r0^2 2^32
+  const std::uint64_t r1 = (r0 * ((std::uint64_t{3} << 32) - w)) >> 1;  // 2^48 / sqrt(v)
+  const std::uint64_t x = v << 39;                                     // X mod 2^64
+  std::uint64_t s = ((v >> 16) * (r1 >> 9)) >> 23;
   const auto residual = static_cast<std::int64_t>(x - s * s);
-  s += static_cast<std::uint64_t>(static_cast<std::int64_t>((SignedWide{residual} * static_cast<std::int64_t>(r1)) >> 88));
+  s += static_cast<std::uint64_t>(((residual >> 30) * static_cast<std::int64_t>(r1 >> 16)) >> 42);
   std::uint64_t r = x - s * s;  // X - s^2, two's complement when negative
-  const std::uint64_t below = std::uint64_t{0} - (r >> 63);  // all ones when s is one too many
-  s += below;
-  r += (2 * s + 1) & below;
-  const std::uint64_t above = std::uint64_t{0} - static_cast<std::uint64_t>(r > 2 * s);
-  r -= (2 * s + 1) & above;
-  s -= above;
+  // All ones where s is one too many, where it is one too few.
+  const std::uint64_t below = std::uint64_t{0} - (r >> 63);
+  const std::uint64_t above =
+      std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(r) > static_cast<std::int64_t>(2 * s));
+  r += ((2 * s - 1) & below) - ((2 * s + 1) & above);
+  s += below - above;
   return {s, r, r <= 2 * s};
 }
 
