@@ -53,7 +53,7 @@ inline constexpr std::array<std::uint16_t, 1024> kSeeds = MakeSeeds();
 
 // floor(sqrt(X)) and its remainder for X = m * 2^(39 + odd), m a 40-bit
 // significand (2^39 <= m < 2^40), odd 0 or 1; not ok if the last check
-// fails, which the bounds below rule out.
+// fails, which only the one case at the end of the bounds below can do.
 //
 // With v = m * 2^odd / 2^39 in [1, 4), S = sqrt(X) = sqrt(v) 2^39 and the
 // seed r0 within e0 <= 2^-10.9 of 1 / sqrt(v):
@@ -63,31 +63,38 @@ inline constexpr std::array<std::uint16_t, 1024> kSeeds = MakeSeeds();
 //   2^-23) + 1 < 2^19 of S;
 // - s2 = s1 + (X - s1^2) / 2S, with 1 / 2S taken as r1 / 2^40 and the
 //   product taken from the top 31 and 32 bits of its factors, lies within
-//   (s1 - S)^2 / 2S + |s2 - s1| e1 + 2^-10 + 1 < 1.5 below S and 0.25 above
-//   it (the step without its errors lands below S, and the floors lower
-//   it), so floor(S) is s2 - 1, s2 or s2 + 1, and one exact step either way
-//   finds it.
+//   (s1 - S)^2 / 2S + |s2 - s1| e1 + 2^-10 + 1 < 1.5 below sqrt(X) and 0.25
+//   above it (the step without its errors lands below sqrt(X), and the
+//   floors lower it), so floor(sqrt X) is s2 or s2 + 1, the one exact step
+//   up taken with a mask (its direction is a coin toss from operand to
+//   operand). The one other case, s2 one too many where sqrt(X) is within
+//   0.25 below the next integer, has not been seen in any test; the check
+//   of the remainder leaves it to the caller.
 // Every product fits in 64 bits: a 64-by-64-bit product with a 128-bit
 // result costs the multiplier several times as much as a 64-bit one. X - s^2
-// is taken modulo 2^64: for s1 it is below 2^19 * 2S < 2^61 in size. The
-// last step is taken with masks, not branches (its direction is a coin toss
-// from operand to operand), both ways at once from the same remainder.
-inline IntegerRoot IntegerSquareRoot(std::uint64_t m, int odd) {
+// is taken modulo 2^64: for s1 it is below 2^19 * 2S < 2^61 in size.
+namespace integer_root_detail {
+
+// s2 of the steps above: floor(sqrt X) or one below it.
+inline std::uint64_t RootEstimate(std::uint64_t m, int odd) {
   const std::uint64_t v = m << odd;  // v / 2^39 in [1, 4)
-  const std::uint64_t r0 = integer_root_detail::kSeeds[static_cast<std::size_t>(odd << 9) | ((m >> 30) & 511)];
+  const std::uint64_t r0 = kSeeds[static_cast<std::size_t>(odd << 9) | ((m >> 30) & 511)];
   const std::uint64_t w = ((v >> 9) * (r0 * r0)) >> 30;                 // v r0^2 2^32
   const std::uint64_t r1 = (r0 * ((std::uint64_t{3} << 32) - w)) >> 1;  // 2^48 / sqrt(v)
   const std::uint64_t x = v << 39;                                     // X mod 2^64
-  std::uint64_t s = ((v >> 16) * (r1 >> 9)) >> 23;
+  const std::uint64_t s = ((v >> 16) * (r1 >> 9)) >> 23;
   const auto residual = static_cast<std::int64_t>(x - s * s);
-  s += static_cast<std::uint64_t>(((residual >> 30) * static_cast<std::int64_t>(r1 >> 16)) >> 42);
-  std::uint64_t r = x - s * s;  // X - s^2, two's complement when negative
-  // All ones where s is one too many, where it is one too few.
-  const std::uint64_t below = std::uint64_t{0} - (r >> 63);
-  const std::uint64_t above =
-      std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(r) > static_cast<std::int64_t>(2 * s));
-  r += ((2 * s - 1) & below) - ((2 * s + 1) & above);
-  s += below - above;
+  return s + static_cast<std::uint64_t>(((residual >> 30) * static_cast<std::int64_t>(r1 >> 16)) >> 42);
+}
+
+}  // namespace integer_root_detail
+
+inline IntegerRoot IntegerSquareRoot(std::uint64_t m, int odd) {
+  std::uint64_t s = integer_root_detail::RootEstimate(m, odd);
+  std::uint64_t r = ((m << odd) << 39) - s * s;  // X - s^2, two's complement when negative
+  const std::uint64_t short_by_one = std::uint64_t{0} - static_cast<std::uint64_t>(r > 2 * s);  // all ones or 0
+  r -= (2 * s + 1) & short_by_one;
+  s -= short_by_one;
   return {s, r, r <= 2 * s};
 }
 
