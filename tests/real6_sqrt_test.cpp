@@ -131,12 +131,12 @@ TEST(IntegerSquareRoot, FloorAndRemainderAreExact) {
 }
 
 
-// The integer root's estimate before its last step is floor(sqrt X) or one
-// below it, over the seed table's corners and random significands, and both
-// happen, so the step up is taken; an estimate above the floor would send
-// the operand to the rule. The pinned significands, estimated one low, are
-// corrected and their roots agree with the rule, at either parity.
-TEST(IntegerSquareRoot, LastStepTakesTheEstimateUpByOneOrLeavesIt) {
+// The integer root's estimate before its last step is floor(sqrt X), one
+// below it or one above, over the chord table's corners and random
+// significands; one below is common and one above is rare, and the pinned
+// significands, estimated off by one either way, are corrected and their
+// roots agree with the rule, at either parity.
+TEST(IntegerSquareRoot, LastStepTakesTheEstimateOneEitherWay) {
   __extension__ typedef unsigned __int128 Wide;
   auto floor_root = [](std::uint64_t m, int odd) {
     const Wide x = Wide{m} << (39 + odd);
@@ -153,7 +153,7 @@ TEST(IntegerSquareRoot, LastStepTakesTheEstimateUpByOneOrLeavesIt) {
     auto check = [&](std::uint64_t m) {
       const std::uint64_t s = floor_root(m, odd);
       const std::uint64_t estimate = real6_core::integer_root_detail::RootEstimate(m, odd);
-      ASSERT_TRUE(estimate == s || estimate + 1 == s) << std::hex << m << " " << odd;
+      ASSERT_TRUE(estimate + 1 >= s && estimate <= s + 1) << std::hex << m << " " << odd;
       low_by_one += estimate + 1 == s;
     };
     for (std::uint64_t part = 0; part < 512; ++part)
@@ -165,11 +165,14 @@ TEST(IntegerSquareRoot, LastStepTakesTheEstimateUpByOneOrLeavesIt) {
   struct Pinned {
     std::uint64_t m;
     int odd;
+    int off;  // the estimate less the floor
   };
-  for (const Pinned p : {Pinned{0xE27EC1AD7A, 0}, Pinned{0x9A01211059, 0}, Pinned{0xAE44386918, 0},
-                         Pinned{0x8AF07F8AAF, 1}, Pinned{0x87F738E4FF, 1}, Pinned{0x85BCF57DA4, 1}}) {
+  for (const Pinned p : {Pinned{0xC6EE1D7DC7, 0, -1}, Pinned{0xE27EC1AD7A, 0, -1}, Pinned{0xA1C4B1C2F7, 0, 1},
+                         Pinned{0xC58540C5B2, 0, 1}, Pinned{0x9F966067DA, 1, -1}, Pinned{0x8769002976, 1, -1},
+                         Pinned{0x893E28680C, 1, 1}, Pinned{0x8CFE187235, 1, 1}}) {
     const std::uint64_t s = floor_root(p.m, p.odd);
-    ASSERT_EQ(real6_core::integer_root_detail::RootEstimate(p.m, p.odd) + 1, s) << std::hex << p.m;
+    ASSERT_EQ(real6_core::integer_root_detail::RootEstimate(p.m, p.odd), s + static_cast<std::uint64_t>(p.off))
+        << std::hex << p.m;
     const real6_core::IntegerRoot root = real6_core::IntegerSquareRoot(p.m, p.odd);
     EXPECT_TRUE(root.ok) << std::hex << p.m;
     EXPECT_EQ(root.s, s) << std::hex << p.m;
