@@ -167,9 +167,9 @@ TEST(IntegerSquareRoot, LastStepTakesTheEstimateOneEitherWay) {
     int odd;
     int off;  // the estimate less the floor
   };
-  for (const Pinned p : {Pinned{0xC6EE1D7DC7, 0, -1}, Pinned{0xE27EC1AD7A, 0, -1}, Pinned{0xA1C4B1C2F7, 0, 1},
-                         Pinned{0xC58540C5B2, 0, 1}, Pinned{0x9F966067DA, 1, -1}, Pinned{0x8769002976, 1, -1},
-                         Pinned{0x893E28680C, 1, 1}, Pinned{0x8CFE187235, 1, 1}}) {
+  for (const Pinned p : {Pinned{0xE27EC1AD7A, 0, -1}, Pinned{0x859FC7D32A, 0, -1}, Pinned{0xF239F5CCC1, 0, 1},
+                         Pinned{0xAEC4C4BDFC, 0, 1}, Pinned{0x9F966067DA, 1, -1}, Pinned{0x8769002976, 1, -1},
+                         Pinned{0x863E1978BF, 1, 1}, Pinned{0x9F81AC7009, 1, 1}}) {
     const std::uint64_t s = floor_root(p.m, p.odd);
     ASSERT_EQ(real6_core::integer_root_detail::RootEstimate(p.m, p.odd), s + static_cast<std::uint64_t>(p.off))
         << std::hex << p.m;

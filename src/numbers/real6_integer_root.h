@@ -32,33 +32,26 @@ constexpr std::uint64_t FloorSqrt(Wide n) {
   return lo;
 }
 
-// 2^48 / sqrt(v) as chords over 512 equal parts of v in [1, 2) (entries
-// 0-511, by the significand's 9 bits below its leading one) and of 2v in
-// [2, 4) (entries 512-1023): part i starts at v = (512 + i) 2^odd / 512,
-// where the root is floor(sqrt(2^(105 - odd) / (512 + i))), and each entry
-// holds its start and its fall over the part.
-struct RootChords {
-  std::array<std::uint64_t, 1024> start{};
-  std::array<std::uint64_t, 1024> fall{};  // below 2^38
-};
-
-constexpr RootChords MakeRootChords() {
-  RootChords chords;
-  for (int odd = 0; odd < 2; ++odd) {
-    auto root_at = [odd](int j) { return FloorSqrt((Wide{1} << (105 - odd)) / static_cast<std::uint64_t>(512 + j)); };
-    for (int i = 0; i < 512; ++i) {
-      const auto k = static_cast<std::size_t>(odd * 512 + i);
-      chords.start[k] = root_at(i);
-      chords.fall[k] = root_at(i) - root_at(i + 1);
-    }
-  }
-  return chords;
+// 2^48 / sqrt(v) at the ends of 512 equal parts of v in [1, 2) (entries
+// 0-512, by the significand's 9 bits below its leading one) and of 2v in
+// [2, 4) (entries 513-1025), in units of 2^17: part i starts at v = (512 +
+// i) 2^odd / 512, where the root is floor(sqrt(2^(105 - odd) / (512 + i))).
+// Each part's chord runs from its start to the next part's; one table of
+// ends, in 32-bit words, keeps the program small (the page's too).
+constexpr std::array<std::uint32_t, 1026> MakeRootChordEnds() {
+  std::array<std::uint32_t, 1026> ends{};
+  for (int odd = 0; odd < 2; ++odd)
+    for (int j = 0; j <= 512; ++j)
+      ends[static_cast<std::size_t>(odd * 513 + j)] = static_cast<std::uint32_t>(
+          FloorSqrt((Wide{1} << (105 - odd)) / static_cast<std::uint64_t>(512 + j)) >> 17);
+  return ends;
 }
 
 // 1 / sqrt(v) is convex, so a chord lies above it, by at most (1/8) of the
 // part's width squared times its second derivative, (3/4) v^-2.5: 2^-21.41
 // of the root at either parity (width 2^-9 from v = 1, 2^-8 from v = 2).
-inline constexpr RootChords kRootChords = MakeRootChords();
+// The ends' units of 2^17 add 2^-30 at most, at the start and in the fall.
+inline constexpr std::array<std::uint32_t, 1026> kRootChordEnds = MakeRootChordEnds();
 
 }  // namespace integer_root_detail
 
@@ -67,9 +60,9 @@ inline constexpr RootChords kRootChords = MakeRootChords();
 // fails, which the bounds below rule out.
 //
 // With v = m * 2^odd / 2^39 in [1, 4) and S = sqrt(X) = sqrt(v) 2^39:
-// - r1, 2^48 / sqrt(v) read off its part's chord at the top 20 of the 30
-//   bits of m within the part, is within e1 < 2^-21.41 + 2^-29 (the chord,
-//   the bits left out) < 2^-21.4 of it;
+// - r1, 2^48 / sqrt(v) read off its part's chord at the 30 bits of m
+//   within the part, is within e1 < 2^-21.41 + 2^-29 (the chord, the
+//   ends' units) < 2^-21.4 of it;
 // - s1 = v r1 2^39, from v's top 23 bits and r1's top 39, is within S (e1 +
 //   2^-23) + 1 < 2^19 of S;
 // - s2 = s1 + (X - s1^2) / 2S, with 1 / 2S taken as r1 / 2^40 and the
@@ -87,9 +80,10 @@ namespace integer_root_detail {
 // s2 of the steps above: floor(sqrt X), one below it or one above.
 inline std::uint64_t RootEstimate(std::uint64_t m, int odd) {
   const std::uint64_t v = m << odd;  // v / 2^39 in [1, 4)
-  const auto part = static_cast<std::size_t>(odd << 9) | ((m >> 30) & 511);
-  const std::uint64_t r1 =
-      kRootChords.start[part] - ((kRootChords.fall[part] * ((m >> 10) & 0xFFFFF)) >> 20);  // 2^48 / sqrt(v)
+  const auto part = static_cast<std::size_t>(odd * 513) + ((m >> 30) & 511);
+  const std::uint64_t start = kRootChordEnds[part];
+  const std::uint64_t fall = start - kRootChordEnds[part + 1];                          // below 2^21
+  const std::uint64_t r1 = (start << 17) - ((fall * (m & 0x3FFFFFFF)) >> 13);           // 2^48 / sqrt(v)
   const std::uint64_t x = v << 39;                                                      // X mod 2^64
   const std::uint64_t s = ((v >> 16) * (r1 >> 9)) >> 23;
   const auto residual = static_cast<std::int64_t>(x - s * s);
