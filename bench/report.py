@@ -52,16 +52,18 @@ NOTES = {
         "alignment shift, sum, absolute value, leading zeros, normalising shift, rounding, "
         "packing); MPFR's chain, in its faster mode, is shorter. Not reached."),
     "Real6 sqrt throughput": (
-        "Half of the operands (those an odd number of binades from 1.0) take two dependent "
-        "128-by-64-bit divisions, which reproduce the defining iteration's second and third "
-        "passes exactly; the divider is not pipelined, so independent roots queue for it. "
-        "MPFR's one-limb root uses multiplications only. Apart, in a loop of their own here, "
-        "even operands take 13.6 ns a root (MPFR's figure) and odd ones 22.2 ns: reaching 1.0 "
-        "takes the odd passes without the divider, with a proof that the bits stay the same, "
-        "and a faster integer root besides; not done. The defining "
-        "rule, now written once with the format's operations, runs on about one operand in "
-        "two thousand and costs nothing measurable (before and after, 4 rounds each: "
-        "19.74 and 19.71 ns a root)."),
+        "The integer square root reads its reciprocal root off a table of chords and takes every "
+        "product in 64 bits, which is all the work of operands an even number of binades from 1.0 "
+        "but a comparison. Those an odd number of binades from 1.0 still take two dependent "
+        "128-by-64-bit divisions for the defining iteration's second and third passes: the "
+        "divider is not pipelined, so independent roots queue for it. Tried here and no faster: "
+        "working out both parities and picking one with masks (the odd work then runs on every "
+        "operand: 31 to 39 ns a root); the two divisions by reciprocals, from a seed and Newton "
+        "steps, each quotient made exact by its remainder (33 ns a root with both parities worked "
+        "out, its 64-by-64-bit products with 128-bit results costing the multiplier several "
+        "64-bit ones each); the third pass's quotient estimated and the result checked by "
+        "margins, with the second pass kept (as fast as the two divisions, within the noise). Not "
+        "reached. The defining rule runs on about one operand in two thousand."),
     "FormatReal(x, 2, 3)": (
         "At the edge (a median of about 0.95): the formatter takes its twelve digits through "
         "the format's own multiplications and divisions by powers of ten, where to_chars "

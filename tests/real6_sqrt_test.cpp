@@ -130,5 +130,56 @@ TEST(IntegerSquareRoot, FloorAndRemainderAreExact) {
   }
 }
 
+
+// The integer root's estimate before its last step is floor(sqrt X), one
+// below it or one above, over the chord table's corners and random
+// significands; one below is common and one above is rare, and the pinned
+// significands, estimated off by one either way, are corrected and their
+// roots agree with the rule, at either parity.
+TEST(IntegerSquareRoot, LastStepTakesTheEstimateOneEitherWay) {
+  __extension__ typedef unsigned __int128 Wide;
+  auto floor_root = [](std::uint64_t m, int odd) {
+    const Wide x = Wide{m} << (39 + odd);
+    std::uint64_t lo = 0, hi = std::uint64_t{1} << 41;  // lo^2 <= x < hi^2
+    while (hi - lo > 1) {
+      const std::uint64_t mid = (lo + hi) / 2;
+      (Wide{mid} * mid <= x ? lo : hi) = mid;
+    }
+    return lo;
+  };
+  constexpr std::uint64_t kLow = std::uint64_t{1} << 39;
+  for (int odd = 0; odd < 2; ++odd) {
+    int low_by_one = 0;
+    auto check = [&](std::uint64_t m) {
+      const std::uint64_t s = floor_root(m, odd);
+      const std::uint64_t estimate = real6_core::integer_root_detail::RootEstimate(m, odd);
+      ASSERT_TRUE(estimate + 1 >= s && estimate <= s + 1) << std::hex << m << " " << odd;
+      low_by_one += estimate + 1 == s;
+    };
+    for (std::uint64_t part = 0; part < 512; ++part)
+      for (std::uint64_t m : {kLow + (part << 30), kLow + (part << 30) + (std::uint64_t{1} << 30) - 1}) check(m);
+    std::mt19937_64 random(7 + static_cast<unsigned>(odd));
+    for (int i = 0; i < 200000; ++i) check(kLow | (random() & (kLow - 1)));
+    EXPECT_GT(low_by_one, 1000) << odd;
+  }
+  struct Pinned {
+    std::uint64_t m;
+    int odd;
+    int off;  // the estimate less the floor
+  };
+  for (const Pinned p : {Pinned{0xE27EC1AD7A, 0, -1}, Pinned{0x859FC7D32A, 0, -1}, Pinned{0xF239F5CCC1, 0, 1},
+                         Pinned{0xAEC4C4BDFC, 0, 1}, Pinned{0x9F966067DA, 1, -1}, Pinned{0x8769002976, 1, -1},
+                         Pinned{0x863E1978BF, 1, 1}, Pinned{0x9F81AC7009, 1, 1}}) {
+    const std::uint64_t s = floor_root(p.m, p.odd);
+    ASSERT_EQ(real6_core::integer_root_detail::RootEstimate(p.m, p.odd), s + static_cast<std::uint64_t>(p.off))
+        << std::hex << p.m;
+    const real6_core::IntegerRoot root = real6_core::IntegerSquareRoot(p.m, p.odd);
+    EXPECT_TRUE(root.ok) << std::hex << p.m;
+    EXPECT_EQ(root.s, s) << std::hex << p.m;
+    // The exponent byte 0x81 is an even binade (odd = 0), 0x82 an odd one.
+    ExpectSameRoot(Make(0x81u + static_cast<unsigned>(p.odd), p.m & ((std::uint64_t{1} << 39) - 1)));
+  }
+}
+
 }  // namespace
 }  // namespace zdoran

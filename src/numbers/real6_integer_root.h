@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The integer square root that the fast square root starts from: floor and
 // remainder of sqrt(m * 2^(39 + odd)) for a 40-bit significand m, from a
-// table seed and multiplications only.
+// table of chords and multiplications only.
 #pragma once
 
 #include <array>
@@ -21,33 +21,37 @@ struct IntegerRoot {
 
 namespace integer_root_detail {
 
-// round(2^16 / sqrt(v)) at the middle of each of 512 equal parts of v in
-// [1, 2) (entries 0-511) and of 2v in [2, 4) (entries 512-1023): the middle
-// of part i is v = (1025 + 2i) / 1024. The nearest integer t to sqrt(q),
-// q = 2^(42 - odd) / (1025 + 2i), is the one with (2t - 1)^2 <= 4q <
-// (2t + 1)^2, found by bisection in integers.
-constexpr std::uint16_t SeedFor(int odd, int i) {
-  const std::uint64_t den = 1025 + 2 * static_cast<std::uint64_t>(i);
-  const std::uint64_t four_q_num = std::uint64_t{4} << (42 - odd);  // 4q = four_q_num / den
-  std::uint64_t lo = 0, hi = 1u << 17;  // (2lo - 1)^2 <= 4q, (2hi - 1)^2 > 4q
+// floor(sqrt(n)) for n below 2^106, by bisection.
+constexpr std::uint64_t FloorSqrt(Wide n) {
+  std::uint64_t lo = 0, hi = std::uint64_t{1} << 53;  // lo^2 <= n < hi^2
   while (hi - lo > 1) {
-    const std::uint64_t mid = (lo + hi) / 2;
-    if ((2 * mid - 1) * (2 * mid - 1) * den <= four_q_num) lo = mid;
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    if (Wide{mid} * mid <= n) lo = mid;
     else hi = mid;
   }
-  return static_cast<std::uint16_t>(lo);
+  return lo;
 }
 
-constexpr std::array<std::uint16_t, 1024> MakeSeeds() {
-  std::array<std::uint16_t, 1024> seeds{};
+// 2^48 / sqrt(v) at the ends of 512 equal parts of v in [1, 2) (entries
+// 0-512, by the significand's 9 bits below its leading one) and of 2v in
+// [2, 4) (entries 513-1025), in units of 2^17: part i starts at v = (512 +
+// i) 2^odd / 512, where the root is floor(sqrt(2^(105 - odd) / (512 + i))).
+// Each part's chord runs from its start to the next part's; one table of
+// ends, in 32-bit words, keeps the program small (the page's too).
+constexpr std::array<std::uint32_t, 1026> MakeRootChordEnds() {
+  std::array<std::uint32_t, 1026> ends{};
   for (int odd = 0; odd < 2; ++odd)
-    for (int i = 0; i < 512; ++i) seeds[static_cast<std::size_t>(odd * 512 + i)] = SeedFor(odd, i);
-  return seeds;
+    for (int j = 0; j <= 512; ++j)
+      ends[static_cast<std::size_t>(odd * 513 + j)] = static_cast<std::uint32_t>(
+          FloorSqrt((Wide{1} << (105 - odd)) / static_cast<std::uint64_t>(512 + j)) >> 17);
+  return ends;
 }
 
-// Each seed is within 2^-10.9 of 1 / sqrt(v) over its part: the part's
-// half-width over 4v, plus the seed's own rounding.
-inline constexpr std::array<std::uint16_t, 1024> kSeeds = MakeSeeds();
+// 1 / sqrt(v) is convex, so a chord lies above it, by at most (1/8) of the
+// part's width squared times its second derivative, (3/4) v^-2.5: 2^-21.41
+// of the root at either parity (width 2^-9 from v = 1, 2^-8 from v = 2).
+// The ends' units of 2^17 add 2^-30 at most, at the start and in the fall.
+inline constexpr std::array<std::uint32_t, 1026> kRootChordEnds = MakeRootChordEnds();
 
 }  // namespace integer_root_detail
 
@@ -55,32 +59,48 @@ inline constexpr std::array<std::uint16_t, 1024> kSeeds = MakeSeeds();
 // significand (2^39 <= m < 2^40), odd 0 or 1; not ok if the last check
 // fails, which the bounds below rule out.
 //
-// With v = m * 2^odd / 2^39 in [1, 4), S = sqrt(X) = sqrt(v) 2^39 and the
-// seed r0 within e0 <= 2^-10.9 of 1 / sqrt(v):
-// - one Newton step r1 = r0 (3 - v r0^2) / 2 is within e1 <= 1.5 e0^2 < 2^-21;
-// - s1 = v r1 2^39 is within S e1 < 2^19 of S;
-// - s2 = s1 + (X - s1^2) / 2S, with 1 / 2S taken as r1 / 2^40, is within
-//   (s1 - S)^2 / 2S + |s2 - s1| e1 + 1 < 1.5 of S, so floor(S) is s2 - 1,
-//   s2 or s2 + 1, and one exact step either way finds it.
-// X - s^2 is taken modulo 2^64: for s1 it is below 2^19 * 2S < 2^61 in size.
-// The last step is taken with masks, not branches: its direction is a coin
-// toss from operand to operand.
-inline IntegerRoot IntegerSquareRoot(std::uint64_t m, int odd) {
+// With v = m * 2^odd / 2^39 in [1, 4) and S = sqrt(X) = sqrt(v) 2^39:
+// - r1, 2^48 / sqrt(v) read off its part's chord at the 30 bits of m
+//   within the part, is within e1 < 2^-21.41 + 2^-29 (the chord, the
+//   ends' units) < 2^-21.4 of it;
+// - s1 = v r1 2^39, from v's top 23 bits and r1's top 39, is within S (e1 +
+//   2^-23) + 1 < 2^19 of S;
+// - s2 = s1 + (X - s1^2) / 2S, with 1 / 2S taken as r1 / 2^40 and the
+//   product taken from the top 31 and 32 bits of its factors, is within
+//   (s1 - S)^2 / 2S + |s2 - s1| e1 + 2^-10 + 1 < 1.5 of S, so floor(S) is
+//   s2 - 1, s2 or s2 + 1 (s2 is mostly one low: the step without its errors
+//   lands below S, and the floors lower it), and one exact step either way
+//   finds it, taken with masks: its direction is a coin toss from operand
+//   to operand.
+// Every product fits in 64 bits: a 64-by-64-bit product with a 128-bit
+// result costs the multiplier several times as much as a 64-bit one. X - s^2
+// is taken modulo 2^64: for s1 it is below 2^19 * 2S < 2^61 in size.
+namespace integer_root_detail {
+
+// s2 of the steps above: floor(sqrt X), one below it or one above.
+inline std::uint64_t RootEstimate(std::uint64_t m, int odd) {
   const std::uint64_t v = m << odd;  // v / 2^39 in [1, 4)
-  const std::uint64_t r0 = integer_root_detail::kSeeds[static_cast<std::size_t>(odd << 9) | ((m >> 30) & 511)];
-  const std::uint64_t w = static_cast<std::uint64_t>((Wide{v} * (r0 * r0)) >> 39);  // v r0^2 2^32
-  const std::uint64_t r1 = (r0 * ((std::uint64_t{3} << 32) - w)) >> 1;               // 2^48 / sqrt(v)
-  const std::uint64_t x = v << 39;                                                    // X mod 2^64
-  std::uint64_t s = static_cast<std::uint64_t>((Wide{v} * r1) >> 48);
+  const auto part = static_cast<std::size_t>(odd * 513) + ((m >> 30) & 511);
+  const std::uint64_t start = kRootChordEnds[part];
+  const std::uint64_t fall = start - kRootChordEnds[part + 1];                          // below 2^21
+  const std::uint64_t r1 = (start << 17) - ((fall * (m & 0x3FFFFFFF)) >> 13);           // 2^48 / sqrt(v)
+  const std::uint64_t x = v << 39;                                                      // X mod 2^64
+  const std::uint64_t s = ((v >> 16) * (r1 >> 9)) >> 23;
   const auto residual = static_cast<std::int64_t>(x - s * s);
-  s += static_cast<std::uint64_t>(static_cast<std::int64_t>((SignedWide{residual} * static_cast<std::int64_t>(r1)) >> 88));
-  std::uint64_t r = x - s * s;  // X - s^2, two's complement when negative
-  const std::uint64_t below = std::uint64_t{0} - (r >> 63);  // all ones when s is one too many
-  s += below;
-  r += (2 * s + 1) & below;
-  const std::uint64_t above = std::uint64_t{0} - static_cast<std::uint64_t>(r > 2 * s);
-  r -= (2 * s + 1) & above;
-  s -= above;
+  return s + static_cast<std::uint64_t>(((residual >> 30) * static_cast<std::int64_t>(r1 >> 16)) >> 42);
+}
+
+}  // namespace integer_root_detail
+
+inline IntegerRoot IntegerSquareRoot(std::uint64_t m, int odd) {
+  std::uint64_t s = integer_root_detail::RootEstimate(m, odd);
+  std::uint64_t r = ((m << odd) << 39) - s * s;  // X - s^2, two's complement when negative
+  // All ones where s is one too many, where it is one too few.
+  const std::uint64_t above = std::uint64_t{0} - (r >> 63);
+  const std::uint64_t below =
+      std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(r) > static_cast<std::int64_t>(2 * s));
+  r += ((2 * s - 1) & above) - ((2 * s + 1) & below);
+  s += above - below;
   return {s, r, r <= 2 * s};
 }
 

@@ -7,7 +7,6 @@
 // one in two thousand) where a bound that this relies on is not met. The
 // only rounding of this way is its last step's, to the root's unit.
 #include <cstdint>
-#include <optional>
 
 #include "numbers/real6.h"
 #include "numbers/real6_integer_root.h"
@@ -78,9 +77,11 @@ struct Candidate {
 };
 
 Candidate EvenRoot(std::uint64_t ma, real6_core::IntegerRoot root) {
+  // Bitwise, not short-circuit: each part is a coin toss on random operands.
   const bool up = 2 * root.r > root.s;
-  const bool decided = up || 512 * root.r < 255 * root.s;
-  return {root.s + static_cast<std::uint64_t>(up), decided && ma - root.s >= (std::uint64_t{1} << 17)};
+  const bool decided = up | (512 * root.r < 255 * root.s);
+  return {root.s + static_cast<std::uint64_t>(up),
+          static_cast<bool>(decided & (ma - root.s >= (std::uint64_t{1} << 17)))};
 }
 
 // a in [2, 4) times 4^k. y0 / sqrt(a) lies in [0.71, 1), so d1 < 0.0607,
@@ -120,25 +121,43 @@ Candidate OddRoot(std::uint64_t ma, real6_core::IntegerRoot root) {
   return near(y1, ma) ? Candidate{y1, in1} : c;
 }
 
-std::optional<Word> FastRoot(Word a) {
+// The positive root's word, and whether the fast way holds for it; any
+// word may come in, and a zero or a negative one is never ok. Inlined into
+// CheckedSqrt, so that the result stays in registers.
+struct FastRoot {
+  Word word;
+  bool ok;
+};
+
+ZDORAN_REAL6_INLINE FastRoot FastRootOf(Word a) {
   using namespace real6_core;
   const int ea = ExponentOf(a);
   const std::uint64_t ma = SignificandOf(a);
   const int odd = ~ea & 1;
   const IntegerRoot root = IntegerSquareRoot(ma, odd);
-  const Candidate c = odd ? OddRoot(ma, root) : EvenRoot(ma, root);
+  // A branch on the parity: working out both and picking one costs more
+  // than the branch's mispredictions on random operands.
+  Candidate c;
+  if (odd)
+    c = OddRoot(ma, root);
+  else
+    c = EvenRoot(ma, root);
+  const bool ok = c.ok & root.ok & (ea != 0) & ((a & kSignBit) == 0);
   // The root's exponent byte: 129 + k.
-  if (!(c.ok && root.ok)) return std::nullopt;
-  return RootWord(c.m, 129 + ((ea - 129) >> 1));
+  return {RootWord(c.m, 129 + ((ea - 129) >> 1)), ok};
 }
+
+// The operands the fast way leaves to the rule, zero and the negative ones
+// among them: out of line, so that the fast way's code stays compact.
+[[gnu::cold, gnu::noinline]] RealResult SqrtByRuleApart(Real6 x) { return real6_root::SqrtByRule(x); }
 
 }  // namespace
 
 RealResult CheckedSqrt(Real6 x) {
   using namespace real6_core;
-  if (!x.IsZero() && !x.Negative())
-    if (const std::optional<Word> y = FastRoot(ToWord(x))) return {FromWord(*y), RealFault::None};
-  return real6_root::SqrtByRule(x);
+  const FastRoot fast = FastRootOf(ToWord(x));
+  if (fast.ok) [[likely]] return {FromWord(fast.word), RealFault::None};
+  return SqrtByRuleApart(x);
 }
 
 Real6 RealSqrt(Real6 a, ErrorSite site) { return ValueOrStop(CheckedSqrt(a), site); }
