@@ -133,7 +133,9 @@ ZDORAN_REAL6_INLINE constexpr WordResult AddWordPortable(Word a, Word b) {
 // one.
 __attribute__((always_inline)) inline bool AddWordMachine(Word a, Word b, Word& result) {
   Word eb, x, wa, wb, ya, yb, count;
-  asm goto(
+  // volatile: GCC 12 drops an asm goto whose outputs go unused (a caller
+  // that looks at the fault alone) and with it the jump to the rare cases.
+  asm volatile goto(
       // count = -t = ea - eb; |t| <= 40.
       "movzbl %b[a], %k[count]\n\t"
       "movzbl %b[b], %k[eb]\n\t"

@@ -258,6 +258,18 @@ TEST(SumEdges, CarriesAtTheTopExponent) {
   EXPECT_EQ(CheckedAdd(top, top).fault, RealFault::Overflow);
 }
 
+// Where only the fault is looked at, the sum is still made: a compiler
+// may drop a block of machine instructions whose results go unused, and
+// with it the jump to the rare cases that report the overflow.
+TEST(SumEdges, OverflowReportedWhenOnlyTheFaultIsUsed) {
+  // Read back through a volatile, so that the compiler knows nothing of the
+  // operand.
+  volatile Word bits = Make(false, 0xFF, kFractionMask).bits;
+  const Real6 x{bits};
+  const RealFault fault = CheckedAdd(x, x).fault;
+  EXPECT_EQ(static_cast<int>(fault), static_cast<int>(RealFault::Overflow));
+}
+
 // Differences whose normalisation takes the exponent to 0 or below give six
 // zero bytes and no fault; those that stop at exponent 1 stay.
 TEST(SumEdges, DifferencesBelowTheLowestExponent) {
