@@ -127,19 +127,22 @@ ZDORAN_REAL6_INLINE constexpr WordResult AddWordPortable(Word a, Word b) {
 // (random operands mispredict them half the time) and spends instructions
 // copying registers. It leaves every rare case to AddWordPortable, and
 // returns false for it: d >= 41, a zero difference, or a result whose
-// exponent may leave 42 to 255. That last bound also takes care of zero
-// operands without a test of their own: a zero that passes d <= 40 has an
-// L of exponent 40 at most, and the result's exponent is at most L's plus
-// one.
+// exponent may leave 42 to 255. -t is taken from the low byte of a - b, as
+// a signed byte: right for |t| <= 127, and where |t| >= 216 it wraps into
+// -40 to 40 with the wrong sign, so that the operand of exponent 39 or less
+// is taken for L. The bound on the result's exponent sends those to the
+// rare cases, and zero operands too without a test of their own: a zero
+// that passes has an L of exponent 40 at most (or is L itself), and the
+// result's exponent is at most L's plus one.
 __attribute__((always_inline)) inline bool AddWordMachine(Word a, Word b, Word& result) {
   Word eb, x, wa, wb, ya, yb, count;
   // volatile: GCC 12 drops an asm goto whose outputs go unused (a caller
   // that looks at the fault alone) and with it the jump to the rare cases.
   asm volatile goto(
-      // count = -t = ea - eb; |t| <= 40.
-      "movzbl %b[a], %k[count]\n\t"
-      "movzbl %b[b], %k[eb]\n\t"
-      "sub %[eb], %[count]\n\t"
+      // count = -t = ea - eb, from the low byte of a - b; |t| <= 40.
+      "mov %[a], %[count]\n\t"
+      "sub %[b], %[count]\n\t"
+      "movsbq %b[count], %[count]\n\t"
       "lea 40(%[count]), %[x]\n\t"
       "cmp $80, %[x]\n\t"
       "ja %l[rare]\n\t"
