@@ -41,16 +41,17 @@ VECTOR_FLAGS = ["sse4_2", "avx", "avx2", "fma", "avx512f", "avx512dq", "avx512bw
 # miss; shown under the goals for those it missed.
 NOTES = {
     "Real6 add throughput": (
-        "The addition is some 60 integer instructions: the operands put in order and "
-        "aligned by masks rather than branches, the sum or difference made positive, the "
-        "count of leading zeros and the normalising shift, the rounding and the packing; "
-        "the build targets the baseline x86-64, where the count of leading zeros is bsr "
-        "and a correction. MPFR's addition of two one-limb numbers at 40 bits is a shorter "
-        "path of its own. Not reached: it takes a shorter addition, bit for bit the same."),
+        "On x86-64 the usual operands take one block of 43 machine instructions: both "
+        "alignments with their sums and differences made at once and picked by conditional "
+        "moves, bsr, one rotation and one add that rounds, the exponent byte put in by a "
+        "byte move; a zero operand, d >= 41, a zero difference and results below exponent 42 "
+        "or near the top go out of line to the portable form. In the runs of this change it "
+        "came to 0.36 to 0.39: what is left is the count of integer operations, about four "
+        "a cycle here."),
     "Real6 add latency": (
-        "The chain of one addition is about twenty dependent steps (exponent difference, "
-        "alignment shift, sum, absolute value, leading zeros, normalising shift, rounding, "
-        "packing); MPFR's chain, in its faster mode, is shorter. Not reached."),
+        "The chain of one addition is some fifteen dependent steps (alignment shift, sum or "
+        "difference, two conditional moves, bsr, rotation, rounding add, shift, byte move, "
+        "sign); in the runs of this change 0.57 to 0.65."),
     "Real6 sqrt throughput": (
         "The integer square root reads its reciprocal root off a table of chords and takes every "
         "product in 64 bits, which is all the work of operands an even number of binades from 1.0 "

@@ -117,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{"mul", "8221A2DA0FC9", "820000000000", "8321A2DA0FC9"},
         BinaryCase{"mul", "8221A2DA0FC9", "820000000080", "8321A2DA0F49"},
         BinaryCase{"mul", "00FFFFFFFFFF", "8221A2DA0F49", "000000000000"},
-        BinaryCase{"mul", "8221A2DA0F49", "0000000000FF", "000000000000"}));
+        BinaryCase{"mul", "8221A2DA0F49", "0000000000FF", "000000000000"},
+        // A product just below 2 whose rounding carries to 2^48: 2.0, the
+        // exponent one up.
+        BinaryCase{"mul", "8139F3C3E651", "8108EE821C1C", "820000000000"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Division, Real6Binary,

@@ -17,10 +17,14 @@
 namespace zdoran {
 
 // The checked core: faults are reported to the caller. Inline, so that a
-// Real6 stays in registers where the operations are used.
-inline RealResult CheckedAdd(Real6 a, Real6 b) { return real6_core::AddCore(a, b); }
+// Real6 stays in registers where the operations are used; the addition's
+// block of machine instructions would look too long to the compiler to
+// inline on its own.
+ZDORAN_REAL6_INLINE RealResult CheckedAdd(Real6 a, Real6 b) { return real6_core::AddCore(a, b); }
 // a - b is a + b with the sign of b inverted; a zero b still leaves a as it is.
-inline RealResult CheckedSub(Real6 a, Real6 b) { return real6_core::AddCore(a, real6_core::FlipSign(b)); }
+ZDORAN_REAL6_INLINE RealResult CheckedSub(Real6 a, Real6 b) {
+  return real6_core::AddCore(a, real6_core::FlipSign(b));
+}
 inline RealResult CheckedMul(Real6 a, Real6 b) { return real6_core::MulCore(a, b); }
 inline RealResult CheckedDiv(Real6 a, Real6 b) { return real6_core::DivCore(a, b); }
 inline RealResult CheckedSqr(Real6 a) { return real6_core::MulCore(a, a); }

@@ -73,36 +73,152 @@ ZDORAN_REAL6_INLINE constexpr WordResult RoundAndPackWord(Word sign, int e, Word
 
 // a + b. Bits of the smaller operand shifted out below the guard bits are
 // dropped, as the format has always done: no sticky bit.
-ZDORAN_REAL6_INLINE constexpr WordResult AddWord(Word a, Word b) {
-  const int ea = ExponentOf(a);
-  const int eb = ExponentOf(b);
+//
+// Written for a short chain of dependent steps and few instructions. Both
+// ways of aligning the operands are made at once, each with its sum and its
+// difference, and the one of the four that fits is picked at the end: the
+// signs choose the sum or the difference, and a is L when t = eb - ea < 0,
+// or when t = 0 and the difference with L = b is negative (b's magnitude
+// was the smaller; equal magnitudes keep L = b, so L is b on equal
+// exponents). A difference of S from L never borrows. W is then rotated so
+// that its leading 1 goes to bit 0 and the rest of it to the top (w is
+// below 2^49, so nothing else wraps): the fraction is bits 25 to 63, the
+// guard bits 17 to 24, and adding 2^24 rounds, its carry out of bit 63 the
+// exponent's increment (the fraction is zero then: the significand was
+// 2^40). The leading 1 in bit 0 goes out with the guard bits.
+ZDORAN_REAL6_INLINE constexpr WordResult AddWordPortable(Word a, Word b) {
+  const Word ea = a & 0xFF;
+  const Word eb = b & 0xFF;
   if (ea == 0 || eb == 0) return {eb == 0 ? a : b, RealFault::None};
-  // L and S picked with a mask, not a branch, which random operands would
-  // mispredict half the time; on equal exponents L is b.
-  const int t = eb - ea;
-  const Word pick_b = Word{0} - static_cast<Word>(t >= 0);  // all ones or 0
-  const Word swap = (a ^ b) & pick_b;
-  const Word large = a ^ swap;
-  const int d = t >= 0 ? t : -t;
-  if (d >= 41) return {large, RealFault::None};
-  const int el = t >= 0 ? eb : ea;
-  const Word wl = WorkingOf(large);
-  const Word ws = WorkingOf(b ^ swap) >> d;
-  // Equal signs add; different signs subtract, and a negative difference
-  // (S's W was larger) is negated and takes S's sign, that is L's inverted.
-  const Word subtract = Word{0} - ((a ^ b) >> 47);  // all ones or 0
-  const Word sum = wl + ((ws ^ subtract) - subtract);
-  const Word below = Word{0} - (sum >> 63);        // all ones if negative
-  Word w = (sum ^ below) - below;
+  // t in two's complement; d = |t| >= 41 gives L unchanged.
+  const Word t = eb - ea;
+  if (t + 40 > 80) return {(t >> 63) != 0 ? a : b, RealFault::None};
+  const Word wa = WorkingOf(a);
+  const Word wb = WorkingOf(b);
+  // Only the alignment of S is used; the other one's count, taken modulo
+  // 64 as the machine takes it, does not matter.
+  const Word a_aligned = wa >> (t & 63);
+  const Word b_aligned = wb >> (-t & 63);
+  const bool subtract = ((a ^ b) & kSignBit) != 0;
+  const Word w_b = subtract ? wb - a_aligned : wb + a_aligned;
+  const Word w_a = subtract ? wa - b_aligned : wa + b_aligned;
+  const bool a_large = ((t | w_b) >> 63) != 0;
+  const Word w = a_large ? w_a : w_b;
   if (w == 0) return {0, RealFault::None};
-  // One shift puts the leading 1 in bit 47: a sum that reached 2^48 goes one
-  // bit right, its lowest bit dropped; a difference goes left, zero if the
-  // exponent reaches 0. w is below 2^49, so w << lz never loses a bit.
-  const int lz = std::countl_zero(w);
-  w = (w << lz) >> 16;
-  const int e = el + 16 - lz;
-  if (e <= 0) return {0, RealFault::None};
-  return RoundAndPackWord((large ^ below) & kSignBit, e, w);
+  const Word top = static_cast<Word>(63 - std::countl_zero(w));
+  // The exponent less one before rounding: 0 to 253 stays in range whether
+  // rounding carries or not. Below 0 (before rounding, which never lifts
+  // it) the result is zero; 255 after rounding is an overflow.
+  const Word e_less_one = (a_large ? ea : eb) + top - 48;
+  Word rounded = 0;
+  const bool carry = __builtin_add_overflow(std::rotr(w, static_cast<int>(top)), Word{1} << 24, &rounded);
+  const Word e = e_less_one + 1 + static_cast<Word>(carry);
+  if (e_less_one >= 254) {
+    if ((e_less_one >> 63) != 0) return {0, RealFault::None};
+    if (e >= 256) return {0, RealFault::Overflow};
+  }
+  // Bits 0 to 7 of the shifted sum are guard bits, replaced by the exponent.
+  return {((rounded >> 17) & ~Word{0xFF}) | e | ((a_large ? a : b) & kSignBit), RealFault::None};
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same addition for the usual operands in one block of instructions,
+// written out because the compiler makes most of its choices branches
+// (random operands mispredict them half the time) and spends instructions
+// copying registers. It leaves every rare case to AddWordPortable, and
+// returns false for it: d >= 41, a zero difference, or a result whose
+// exponent may leave 42 to 255. -t is taken from the low byte of a - b, as
+// a signed byte: right for |t| <= 127, and where |t| >= 216 it wraps into
+// -40 to 40 with the wrong sign, so that the operand of exponent 39 or less
+// is taken for L. The bound on the result's exponent sends those to the
+// rare cases, and zero operands too without a test of their own: a zero
+// that passes has an L of exponent 40 at most (or is L itself), and the
+// result's exponent is at most L's plus one.
+__attribute__((always_inline)) inline bool AddWordMachine(Word a, Word b, Word& result) {
+  Word eb, x, wa, wb, ya, yb, count;
+  // volatile: GCC 12 drops an asm goto whose outputs go unused (a caller
+  // that looks at the fault alone) and with it the jump to the rare cases.
+  asm volatile goto(
+      // count = -t = ea - eb, from the low byte of a - b; |t| <= 40.
+      "mov %[a], %[count]\n\t"
+      "sub %[b], %[count]\n\t"
+      "movsbq %b[count], %[count]\n\t"
+      "lea 40(%[count]), %[x]\n\t"
+      "cmp $80, %[x]\n\t"
+      "ja %l[rare]\n\t"
+      // The working significands: the exponent byte cleared, bit 47 set.
+      "mov %[a], %[wa]\n\t"
+      "movb $0, %b[wa]\n\t"
+      "or %[top_bit], %[wa]\n\t"
+      "mov %[b], %[wb]\n\t"
+      "movb $0, %b[wb]\n\t"
+      "or %[top_bit], %[wb]\n\t"
+      // b aligned by -t, a by t.
+      "mov %[wb], %[yb]\n\t"
+      "shr %%cl, %[yb]\n\t"
+      "neg %[count]\n\t"
+      "mov %[wa], %[ya]\n\t"
+      "shr %%cl, %[ya]\n\t"
+      // L = b: result = wb + ya, wb = wb - ya; L = a: ya = wa + yb,
+      // wa = wa - yb; the differences where the signs differ (bit 47 of
+      // a ^ b).
+      "lea (%[wb],%[ya]), %[result]\n\t"
+      "sub %[ya], %[wb]\n\t"
+      "lea (%[wa],%[yb]), %[ya]\n\t"
+      "sub %[yb], %[wa]\n\t"
+      "mov %[a], %[x]\n\t"
+      "xor %[b], %[x]\n\t"
+      "bt $47, %[x]\n\t"
+      "cmovc %[wa], %[ya]\n\t"
+      "cmovc %[wb], %[result]\n\t"
+      // a is L if t < 0 or the difference with L = b is negative: then its
+      // w, and its sign and exponent (in yb).
+      "or %[wb], %[count]\n\t"
+      "mov %[b], %[yb]\n\t"
+      "cmovs %[ya], %[result]\n\t"
+      "cmovs %[a], %[yb]\n\t"
+      // count = the highest set bit; x = e - 42 before rounding, 0 to 212.
+      "bsr %[result], %[count]\n\t"
+      "jz %l[rare]\n\t"
+      "movzbl %b[yb], %k[eb]\n\t"
+      "lea -89(%[eb],%[count]), %[x]\n\t"
+      "cmp $212, %[x]\n\t"
+      "ja %l[rare]\n\t"
+      // Rotate, round, then the fraction into place, the exponent byte and
+      // the sign.
+      "ror %%cl, %[result]\n\t"
+      "add $0x1000000, %[result]\n\t"
+      "adc $42, %[x]\n\t"
+      "shr $17, %[result]\n\t"
+      "movb %b[x], %b[result]\n\t"
+      "and %[top_bit], %[yb]\n\t"
+      "or %[yb], %[result]"
+      : [result] "=&r"(result), [eb] "=&r"(eb), [x] "=&r"(x), [wa] "=&r"(wa), [wb] "=&r"(wb), [ya] "=&r"(ya),
+        [yb] "=&r"(yb), [count] "=&c"(count)
+      : [a] "r"(a), [b] "r"(b), [top_bit] "r"(kTopBit)
+      : "cc"
+      : rare);
+  return true;
+rare:
+  return false;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The rare cases, out of line: the common path stays short where it is
+// inlined.
+[[gnu::noinline, gnu::cold]] constexpr WordResult AddWordRare(Word a, Word b) { return AddWordPortable(a, b); }
+#endif
+
+ZDORAN_REAL6_INLINE constexpr WordResult AddWord(Word a, Word b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (!std::is_constant_evaluated()) {
+    Word result;
+    if (AddWordMachine(a, b, result)) [[likely]] return {result, RealFault::None};
+    return AddWordRare(a, b);
+  }
+#endif
+  return AddWordPortable(a, b);
 }
 
 ZDORAN_REAL6_INLINE constexpr RealResult AddCore(Real6 a, Real6 b) {
