@@ -470,6 +470,11 @@ def render(rounds, context, web, browser, build, load_before):
         add(f"| `{name}` | {show_time(across(rounds, name))} | "
             f"{f'{kb / 1024:.1f} MB' if kb is not None else '—'} |")
     add("")
+    add("The session is that of the runner as `make build` links it (static-pie, with "
+        "ZDORAN_STATIC_RUNNERS on); the Debian package links its programs as Debian links "
+        "every program, dynamically and with its hardening flags (`debian/rules`), so its "
+        "runner starts more slowly than this one and is not in these figures.")
+    add("")
 
     add("## The page")
     add("")
