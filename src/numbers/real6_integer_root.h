@@ -10,7 +10,6 @@
 namespace zdoran::real6_core {
 
 __extension__ typedef unsigned __int128 Wide;        // 64 x 64 -> 128-bit products
-__extension__ typedef __int128 SignedWide;
 
 // s = floor(sqrt(X)) and r = X - s^2, so 0 <= r <= 2s, when ok.
 struct IntegerRoot {
