@@ -83,6 +83,19 @@ TEST(Real6RootRule, SeededRandomValues) {
   }
 }
 
+// Odd binades where the passes' count changes (the q before the last pass
+// then lies near the stop test's bound, the most it can overshoot by): the
+// fast root's estimates decide between S and S + 1 there, or leave the
+// root to the passes, on every spread of remainders.
+TEST(Real6RootRule, OddRootsWhereThePassCountChanges) {
+  for (const std::uint64_t top : {0x0945u, 0x6A1Bu, 0x7F80u, 0x7FF0u}) {
+    for (std::uint64_t low = 0; low < (std::uint64_t{1} << 24); low += 331) {
+      const Real6 a = Make(0x82, top << 24 | low);
+      ASSERT_EQ(Hex(CheckedSqrt(a).value), Hex(CheckedSqrtByIteration(a).value)) << "root of " << Hex(a);
+    }
+  }
+}
+
 TEST(Real6RootRule, PerfectSquaresAndTheirNeighbours) {
   for (std::uint64_t n = 1; n < 3000; ++n) {
     const std::uint64_t sq = n * n;  // below 2^24, exact

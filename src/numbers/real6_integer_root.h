@@ -76,13 +76,19 @@ inline constexpr std::array<std::uint32_t, 1026> kRootChordEnds = MakeRootChordE
 // is taken modulo 2^64: for s1 it is below 2^19 * 2S < 2^61 in size.
 namespace integer_root_detail {
 
+// r1 of the steps above: 2^48 / sqrt(v) within 2^-21.4 of it, which is
+// also 2^87 / S within as much.
+inline std::uint64_t ReciprocalRoot(std::uint64_t m, int odd) {
+  const auto part = static_cast<std::size_t>(odd * 513) + ((m >> 30) & 511);
+  const std::uint64_t start = kRootChordEnds[part];
+  const std::uint64_t fall = start - kRootChordEnds[part + 1];  // below 2^21
+  return (start << 17) - ((fall * (m & 0x3FFFFFFF)) >> 13);
+}
+
 // s2 of the steps above: floor(sqrt X), one below it or one above.
 inline std::uint64_t RootEstimate(std::uint64_t m, int odd) {
   const std::uint64_t v = m << odd;  // v / 2^39 in [1, 4)
-  const auto part = static_cast<std::size_t>(odd * 513) + ((m >> 30) & 511);
-  const std::uint64_t start = kRootChordEnds[part];
-  const std::uint64_t fall = start - kRootChordEnds[part + 1];                          // below 2^21
-  const std::uint64_t r1 = (start << 17) - ((fall * (m & 0x3FFFFFFF)) >> 13);           // 2^48 / sqrt(v)
+  const std::uint64_t r1 = ReciprocalRoot(m, odd);
   const std::uint64_t x = v << 39;                                                      // X mod 2^64
   const std::uint64_t s = ((v >> 16) * (r1 >> 9)) >> 23;
   const auto residual = static_cast<std::int64_t>(x - s * s);

@@ -92,7 +92,7 @@ Candidate EvenRoot(std::uint64_t ma, real6_core::IntegerRoot root) {
 // overshoots are below 2^30.6, 2^21.2 and then z3 < 1.8 and z4 < 2^-37, so
 // pass 4 adds at most 3 units to S, and pass 5 is S + 1 when 2R > S, or S
 // when 2R is below S - S / 2^30 (z4 then cannot reach the next unit).
-Candidate OddRoot(std::uint64_t ma, real6_core::IntegerRoot root) {
+[[gnu::noinline]] Candidate OddRootByPasses(std::uint64_t ma, real6_core::IntegerRoot root) {
   constexpr std::uint64_t kStop = std::uint64_t{1} << 19;
   const std::uint64_t s = root.s;
   const std::uint64_t y1 = ((std::uint64_t{1} << 40) + ma + 1) >> 1;
@@ -121,6 +121,54 @@ Candidate OddRoot(std::uint64_t ma, real6_core::IntegerRoot root) {
   return near(y1, ma) ? Candidate{y1, in1} : c;
 }
 
+
+// The same root without the divisions. Write q_k = y_k - S (q_1 = D1 = y1 -
+// S exactly, q_k >= 0): by the identity 2Y^2 + 3Y + 2X = 4SY + 2D^2 + 2R + 3Y,
+//   q_(k+1) = floor((2 q_k^2 + 2R + 3 y_k) / 4 y_k),
+// which lies between q_k^2 / 2 y_k - 1 and q_k^2 / 2S + 2 (R <= 2S <= 2 y_k).
+// The passes stop at k + 1 for the first k whose step q_k - q_(k+1) is below
+// 2^19; then q_k <= 2^19 + 2, and the root is S + q_(k+1) with
+//   q_(k+1) = 1 exactly when 2 q_k^2 + 2R >= S + q_k
+// (2 q_k^2 + 2R < 5 y_k keeps it below 2). So the root is S + 1 when 2R > S
+// whatever q_k is, and S when 2R < S - 2 q_k^2. With D1 >= 2^21 no pass
+// before the second stops, and every y lies well inside the binade.
+//
+// q_2, q_3 and q_4 are estimated from D1 with r1 (2^87 / S within 2^-21.4):
+// q_2 as D1^2 / 2S times 1 - d + d^2 for 1 / (1 + d), d = D1 / S < 0.0607
+// (off by d^3 < 2^-12), q_3 as q_2^2 / 2S times 1 - q_2 / S, q_4 as q_3^2 /
+// 2S. Each estimate is within 2^-9.4 of its part and 4 units of q_k; the
+// margins taken, 2^-8 and 8 units, are twice that. The first k whose q_k
+// may be at most 2^19 + 2 bounds the q_k that the passes stop after (none
+// before it can be that q_k, and the q_k fall from there); where 2R <= S
+// and the bound does not settle the root, the passes are worked out.
+Candidate OddRoot(std::uint64_t ma, real6_core::IntegerRoot root, std::uint64_t r1) {
+  constexpr std::uint64_t kStop = std::uint64_t{1} << 19;
+  const std::uint64_t s = root.s;
+  const std::uint64_t d1 = (((std::uint64_t{1} << 40) + ma + 1) >> 1) - s;  // below 2^35.5
+  if (d1 < (std::uint64_t{1} << 21)) [[unlikely]]
+    return OddRootByPasses(ma, root);
+  // Three roots in four: the estimates are not needed, and the branch,
+  // though it goes either way, costs less than working them out.
+  if (2 * root.r > s) return {s + 1, true};
+  const std::uint64_t r15 = r1 >> 32;                                         // 2^55 / S
+  const std::uint64_t r31 = r1 >> 16;                                         // 2^71 / S
+  const std::uint64_t d = ((d1 >> 5) * r31) >> 34;                            // d1 / S, in 2^-32
+  const std::uint64_t shrink = ((std::uint64_t{1} << 32) - d + ((d * d) >> 32)) >> 1;  // 2^31 / (1 + d)
+  const std::uint64_t q2 = ((static_cast<std::uint64_t>((real6_core::Wide{d1} * d1) >> 25) * r15 >> 31) * shrink) >> 31;
+  const std::uint64_t shrink2 = ((std::uint64_t{1} << 32) - ((q2 * r31) >> 39)) >> 1;  // 2^31 / (1 + q2 / S)
+  const std::uint64_t q3 = (((((q2 * q2) >> 16) * r15) >> 40) * shrink2) >> 31;
+  const std::uint64_t q4 = (((q3 * q3) >> 16) * r15) >> 40;
+  // Whether q_k may be at most 2^19 + 2, and the most it can be.
+  auto may_stop = [](std::uint64_t q) {
+    return static_cast<std::int64_t>(q - (q >> 8) - 8) < static_cast<std::int64_t>(kStop + 3);
+  };
+  auto most = [](std::uint64_t q) { return q + (q >> 8) + 8; };
+  std::uint64_t bound = may_stop(q2) ? most(q2) : may_stop(q3) ? most(q3) : most(q4);
+  bound = bound < kStop + 2 ? bound : kStop + 2;
+  if (2 * root.r + 2 * bound * bound < s) return {s, true};
+  return OddRootByPasses(ma, root);
+}
+
 // The positive root's word, and whether the fast way holds for it; any
 // word may come in, and a zero or a negative one is never ok. Inlined into
 // CheckedSqrt, so that the result stays in registers.
@@ -139,7 +187,7 @@ ZDORAN_REAL6_INLINE FastRoot FastRootOf(Word a) {
   // than the branch's mispredictions on random operands.
   Candidate c;
   if (odd)
-    c = OddRoot(ma, root);
+    c = OddRoot(ma, root, integer_root_detail::ReciprocalRoot(ma, odd));
   else
     c = EvenRoot(ma, root);
   const bool ok = c.ok & root.ok & (ea != 0) & ((a & kSignBit) == 0);
