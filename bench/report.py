@@ -55,16 +55,16 @@ NOTES = {
     "Real6 sqrt throughput": (
         "The integer square root reads its reciprocal root off a table of chords and takes every "
         "product in 64 bits, which is all the work of operands an even number of binades from 1.0 "
-        "but a comparison. Those an odd number of binades from 1.0 still take two dependent "
-        "128-by-64-bit divisions for the defining iteration's second and third passes: the "
-        "divider is not pipelined, so independent roots queue for it. Tried here and no faster: "
-        "working out both parities and picking one with masks (the odd work then runs on every "
-        "operand: 31 to 39 ns a root); the two divisions by reciprocals, from a seed and Newton "
-        "steps, each quotient made exact by its remainder (33 ns a root with both parities worked "
-        "out, its 64-by-64-bit products with 128-bit results costing the multiplier several "
-        "64-bit ones each); the third pass's quotient estimated and the result checked by "
-        "margins, with the second pass kept (as fast as the two divisions, within the noise). Not "
-        "reached. The defining rule runs on about one operand in two thousand."),
+        "but a comparison. Those an odd number of binades from 1.0 took two dependent "
+        "128-by-64-bit divisions for the defining iteration's second and third passes (1.20 in "
+        "the runs before); they now take estimates of the passes from that reciprocal root, a few "
+        "64-bit products, which settle the root as S + 1 when 2R > S and as S when the last "
+        "pass's overshoot cannot reach the next unit, and the passes are worked out for the "
+        "1.8 % of them that the estimates leave open. The odd work was bound by its count of "
+        "instructions and its chain more than by the divider: with both divisions replaced by a "
+        "stand-in of no cost, odd operands alone still took 17 ns a root. Working out both "
+        "parities and picking one with masks stays slower (22 ns a root: the independent roots "
+        "then no longer overlap). The defining rule runs on about one operand in two thousand."),
     "FormatReal(x, 2, 3)": (
         "At the edge (a median of about 0.95): the formatter takes its twelve digits through "
         "the format's own multiplications and divisions by powers of ten, where to_chars "

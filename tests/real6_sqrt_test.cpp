@@ -96,6 +96,16 @@ TEST(Real6RootRule, OddRootsWhereThePassCountChanges) {
   }
 }
 
+// Odd roots that the estimates leave to the passes, where pass 4's count
+// of its divisor sits at its edge: the root is S, one unit short of S + 1,
+// or S + 1 though 2R <= S (the last pass's overshoot carries it).
+TEST(Real6RootRule, OddRootsLeftToThePasses) {
+  for (const std::uint64_t f : {0x217fbea680u, 0x0d544043e7u, 0x0a46361378u, 0x0ccb545aa8u, 0x11c0e9f29au,
+                                0x15fb97bf29u, 0x72427cd1e1u, 0x0bdcfcbaf3u, 0x14801bc7a8u, 0x6a4c0cc4f7u}) {
+    for (const unsigned e : {0x82u, 0x20u, 0xE0u}) ExpectSameRoot(Make(e, f));
+  }
+}
+
 TEST(Real6RootRule, PerfectSquaresAndTheirNeighbours) {
   for (std::uint64_t n = 1; n < 3000; ++n) {
     const std::uint64_t sq = n * n;  // below 2^24, exact

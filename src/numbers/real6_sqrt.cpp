@@ -121,7 +121,6 @@ Candidate EvenRoot(std::uint64_t ma, real6_core::IntegerRoot root) {
   return near(y1, ma) ? Candidate{y1, in1} : c;
 }
 
-
 // The same root without the divisions. Write q_k = y_k - S (q_1 = D1 = y1 -
 // S exactly, q_k >= 0): by the identity 2Y^2 + 3Y + 2X = 4SY + 2D^2 + 2R + 3Y,
 //   q_(k+1) = floor((2 q_k^2 + 2R + 3 y_k) / 4 y_k),
@@ -133,14 +132,17 @@ Candidate EvenRoot(std::uint64_t ma, real6_core::IntegerRoot root) {
 // whatever q_k is, and S when 2R < S - 2 q_k^2. With D1 >= 2^21 no pass
 // before the second stops, and every y lies well inside the binade.
 //
-// q_2, q_3 and q_4 are estimated from D1 with r1 (2^87 / S within 2^-21.4):
-// q_2 as D1^2 / 2S times 1 - d + d^2 for 1 / (1 + d), d = D1 / S < 0.0607
-// (off by d^3 < 2^-12), q_3 as q_2^2 / 2S times 1 - q_2 / S, q_4 as q_3^2 /
-// 2S. Each estimate is within 2^-9.4 of its part and 4 units of q_k; the
-// margins taken, 2^-8 and 8 units, are twice that. The first k whose q_k
-// may be at most 2^19 + 2 bounds the q_k that the passes stop after (none
-// before it can be that q_k, and the q_k fall from there); where 2R <= S
-// and the bound does not settle the root, the passes are worked out.
+// q_2 and q_3 are estimated from D1 with r1 (2^87 / S within 2^-21.4): q_2
+// as D1^2 / 2S times 1 - d + d^2 for 1 / (1 + d), d = D1 / S < 0.0607 (off
+// by d^3 < 2^-12), q_3 as q_2^2 / 2S times 1 - q_2 / S. Each estimate is
+// within 4 units and 2^-10 of q_k (2^-12.1, 2^-11.1 and 3 units seen on
+// random operands); the margins taken, 8 units and 2^-8, are more than
+// twice that. q_4 needs none: D1 < 2^35.5 keeps q_2 below 2^30.5, q_3 below
+// 2^20.4 and q_4 at most 3. The first k whose q_k may be at most 2^19 + 2
+// bounds the q_k that the passes stop after (none before it can be that
+// q_k, and the q_k fall from there); where 2R <= S and the bound does not
+// settle the root (1.8 % of random odd operands, with those of D1 < 2^21),
+// the passes are worked out.
 Candidate OddRoot(std::uint64_t ma, real6_core::IntegerRoot root, std::uint64_t r1) {
   constexpr std::uint64_t kStop = std::uint64_t{1} << 19;
   const std::uint64_t s = root.s;
@@ -157,13 +159,12 @@ Candidate OddRoot(std::uint64_t ma, real6_core::IntegerRoot root, std::uint64_t 
   const std::uint64_t q2 = ((static_cast<std::uint64_t>((real6_core::Wide{d1} * d1) >> 25) * r15 >> 31) * shrink) >> 31;
   const std::uint64_t shrink2 = ((std::uint64_t{1} << 32) - ((q2 * r31) >> 39)) >> 1;  // 2^31 / (1 + q2 / S)
   const std::uint64_t q3 = (((((q2 * q2) >> 16) * r15) >> 40) * shrink2) >> 31;
-  const std::uint64_t q4 = (((q3 * q3) >> 16) * r15) >> 40;
   // Whether q_k may be at most 2^19 + 2, and the most it can be.
   auto may_stop = [](std::uint64_t q) {
     return static_cast<std::int64_t>(q - (q >> 8) - 8) < static_cast<std::int64_t>(kStop + 3);
   };
   auto most = [](std::uint64_t q) { return q + (q >> 8) + 8; };
-  std::uint64_t bound = may_stop(q2) ? most(q2) : may_stop(q3) ? most(q3) : most(q4);
+  std::uint64_t bound = may_stop(q2) ? most(q2) : may_stop(q3) ? most(q3) : 8;
   bound = bound < kStop + 2 ? bound : kStop + 2;
   if (2 * root.r + 2 * bound * bound < s) return {s, true};
   return OddRootByPasses(ma, root);
