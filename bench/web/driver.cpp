@@ -25,6 +25,7 @@
 #include "device/render_paths.h"
 #include "device/screen.h"
 #include "screens.h"
+#include "support/conversion_picture.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -143,14 +144,12 @@ void Breathe() {
 #endif
 }
 
-// Every conversion this build runs gives the portable one's pixels.
+// Every conversion this build runs gives the portable one's pixels, on
+// every byte value, background and run of one colour; the first that does
+// not is named.
 bool ConversionsAgree() {
   auto screen = std::make_unique<zdoran::Screen>();
-  std::uint32_t seed = 12345;
-  for (std::size_t i = 0; i < kPixels; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    screen->pixels[i] = i < 256 * 65 ? static_cast<std::uint8_t>(i % 256 + i / 256) : static_cast<std::uint8_t>(seed >> 16);
-  }
+  zdoran::testing::FillConversionPicture(screen->pixels.data(), kPixels);
   const auto paths = zdoran::render_detail::ConversionPaths();
   std::vector<std::uint32_t> portable(kPixels), other(kPixels);
   for (int background = 0; background < 16; ++background) {
@@ -160,7 +159,14 @@ bool ConversionsAgree() {
     for (const auto& path : paths) {
       if (!path.supported()) continue;
       path.convert(palette, screen->pixels.data(), other.data());
-      if (portable != other) return false;
+      const auto differ = std::mismatch(portable.begin(), portable.end(), other.begin());
+      if (differ.first != portable.end()) {
+        const auto at = static_cast<std::size_t>(differ.first - portable.begin());
+        std::fprintf(stderr, "conversion %s, background %d: pixel %zu (index 0x%02X) is %08X, not %08X\n", path.name,
+                     background, at, screen->pixels[at], static_cast<unsigned>(*differ.second),
+                     static_cast<unsigned>(*differ.first));
+        return false;
+      }
     }
   }
   return true;
