@@ -32,7 +32,10 @@
 
 // In a browser page, puts the canvas bytes at `rgba` on a canvas of the
 // page, as the page's own present does: straight from the program's
-// memory. Returns 0 where there is no page (under node).
+// memory, into a 2D context made with the options of page.js's (opaque:
+// Chromium then keeps no alpha of its own, and putImageData costs about
+// half what it costs on a default context). Returns 0 where there is no
+// page (under node).
 EM_JS(int, zdoran_bench_put_canvas, (const void* rgba, int width, int height), {
   if (typeof document === 'undefined') return 0;
   if (!Module.benchCanvas) {
@@ -40,7 +43,7 @@ EM_JS(int, zdoran_bench_put_canvas, (const void* rgba, int width, int height), {
     Module.benchCanvas.width = width;
     Module.benchCanvas.height = height;
     document.body.append(Module.benchCanvas);
-    Module.benchContext = Module.benchCanvas.getContext('2d');
+    Module.benchContext = Module.benchCanvas.getContext('2d', { alpha: false });
   }
   Module.benchContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height), 0, 0);
   return 1;
