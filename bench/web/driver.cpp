@@ -240,20 +240,22 @@ int main(int argc, char** argv) {
   }
   Breathe();
   BoundMachine menu;
-  std::vector<std::uint32_t> texture(kPixels);
+  // The page's frame buffer.
+  zdoran::PictureBuffer picture;
+  std::uint32_t* const texture = picture.data();
   // The whole way from the frame to the bytes the canvas takes.
-  Print("PresentFrame", Time([&] { zdoran::RenderScreen(menu.machine->screen, texture.data(), zdoran::PixelOrder::Rgba); },
+  Print("PresentFrame", Time([&] { zdoran::RenderScreen(menu.machine->screen, texture, zdoran::PixelOrder::Rgba); },
                              repetitions, batch_ms));
   // In a browser, the page's whole way: the conversion and the canvas put.
-  if (zdoran_bench_put_canvas(texture.data(), zdoran::kScreenWidth, zdoran::kScreenHeight) != 0) {
+  if (zdoran_bench_put_canvas(texture, zdoran::kScreenWidth, zdoran::kScreenHeight) != 0) {
     Print("PresentFrameToCanvas", Time(
         [&] {
-          zdoran::RenderScreen(menu.machine->screen, texture.data(), zdoran::PixelOrder::Rgba);
-          zdoran_bench_put_canvas(texture.data(), zdoran::kScreenWidth, zdoran::kScreenHeight);
+          zdoran::RenderScreen(menu.machine->screen, texture, zdoran::PixelOrder::Rgba);
+          zdoran_bench_put_canvas(texture, zdoran::kScreenWidth, zdoran::kScreenHeight);
         },
         repetitions, batch_ms));
     // The canvas's own share: putImageData of the same bytes alone.
-    Print("CanvasPut", Time([&] { zdoran_bench_put_canvas(texture.data(), zdoran::kScreenWidth, zdoran::kScreenHeight); },
+    Print("CanvasPut", Time([&] { zdoran_bench_put_canvas(texture, zdoran::kScreenWidth, zdoran::kScreenHeight); },
                             repetitions, batch_ms));
   }
   // The WebGL way from the same frame to the picture, its 16 colours taken
@@ -266,7 +268,7 @@ int main(int argc, char** argv) {
     return zdoran_bench_put_webgl(frame.pixels.data(), palette, zdoran::kScreenWidth, zdoran::kScreenHeight);
   };
   if (webgl() != 0) {
-    if (zdoran_bench_webgl_shows(texture.data(), zdoran::kScreenWidth, zdoran::kScreenHeight) == 0) {
+    if (zdoran_bench_webgl_shows(texture, zdoran::kScreenWidth, zdoran::kScreenHeight) == 0) {
       std::fprintf(stderr, "the WebGL picture differs from the converted frame\n");
       return 1;
     }
