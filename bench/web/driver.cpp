@@ -246,6 +246,15 @@ int main(int argc, char** argv) {
   // The whole way from the frame to the bytes the canvas takes.
   Print("PresentFrame", Time([&] { zdoran::RenderScreen(menu.machine->screen, texture, zdoran::PixelOrder::Rgba); },
                              repetitions, batch_ms));
+  // For the record, the same way from a frame without a block of one
+  // colour: the menu's screen with each pixel's index (x + y) & 15, every
+  // neighbour differing. The page's conversion stores runs of one colour
+  // at once; this is what its test costs where there are none.
+  auto varied = std::make_unique<zdoran::Screen>(menu.machine->screen);
+  for (int y = 0; y < zdoran::kScreenHeight; ++y)
+    for (int x = 0; x < zdoran::kScreenWidth; ++x) varied->Row(y)[x] = static_cast<std::uint8_t>((x + y) & 15);
+  Print("PresentVariedFrame",
+        Time([&] { zdoran::RenderScreen(*varied, texture, zdoran::PixelOrder::Rgba); }, repetitions, batch_ms));
   // In a browser, the page's whole way: the conversion and the canvas put.
   if (zdoran_bench_put_canvas(texture, zdoran::kScreenWidth, zdoran::kScreenHeight) != 0) {
     Print("PresentFrameToCanvas", Time(
