@@ -8,8 +8,8 @@
 // repetition's figure.
 //
 // Before timing, every conversion that this build runs is held to the one
-// every build has, on every byte value and background: the page's SIMD
-// path is tested here, where it runs.
+// every build has, on every byte value, background and run of one colour
+// (tests/support/conversion_picture.h, which web.conversion runs too).
 //
 // Usage: driver [REPETITIONS [MILLISECONDS_PER_BATCH]]
 #include <algorithm>
@@ -136,8 +136,6 @@ namespace {
 using zdoran::bench::BoundMachine;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kPixels = static_cast<std::size_t>(zdoran::kScreenWidth) * zdoran::kScreenHeight;
-
 // Between cases the page's build gives the event loop a turn, as the page
 // does while it waits; it also makes this build instrument its calls for
 // suspending as the page's is.
@@ -145,34 +143,6 @@ void Breathe() {
 #if defined(__EMSCRIPTEN__)
   emscripten_sleep(0);
 #endif
-}
-
-// Every conversion this build runs gives the portable one's pixels, on
-// every byte value, background and run of one colour; the first that does
-// not is named.
-bool ConversionsAgree() {
-  auto screen = std::make_unique<zdoran::Screen>();
-  zdoran::testing::FillConversionPicture(screen->pixels.data(), kPixels);
-  const auto paths = zdoran::render_detail::ConversionPaths();
-  std::vector<std::uint32_t> portable(kPixels), other(kPixels);
-  for (int background = 0; background < 16; ++background) {
-    zdoran::render_detail::Palette palette;
-    for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000u | zdoran::kStandardPalette[i == 0 ? background : i];
-    paths.back().convert(palette, screen->pixels.data(), portable.data());
-    for (const auto& path : paths) {
-      if (!path.supported()) continue;
-      path.convert(palette, screen->pixels.data(), other.data());
-      const auto differ = std::mismatch(portable.begin(), portable.end(), other.begin());
-      if (differ.first != portable.end()) {
-        const auto at = static_cast<std::size_t>(differ.first - portable.begin());
-        std::fprintf(stderr, "conversion %s, background %d: pixel %zu (index 0x%02X) is %08X, not %08X\n", path.name,
-                     background, at, screen->pixels[at], static_cast<unsigned>(*differ.second),
-                     static_cast<unsigned>(*differ.first));
-        return false;
-      }
-    }
-  }
-  return true;
 }
 
 struct Figures {
@@ -219,10 +189,7 @@ void Print(const std::string& name, const Figures& f) {
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const double batch_ms = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 50.0;
-  if (!ConversionsAgree()) {
-    std::fprintf(stderr, "the frame conversion of this build differs from the portable one\n");
-    return 1;
-  }
+  if (!zdoran::testing::ConversionsAgree(stderr)) return 1;
   BoundMachine bound;
   for (std::size_t k = 0; k < std::size(zdoran::bench::kScreens); ++k) {
     Breathe();

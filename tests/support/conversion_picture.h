@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
 // A picture of indices that every frame conversion must turn into the
-// portable one's pixels, shared by the renderer's tests and the page's
-// benchmark driver (which holds the page's own path to it, where it runs).
+// portable one's pixels, and the check that they do, shared by the
+// renderer's tests, the page's conversion test and its benchmark driver
+// (the last two hold the page's own path to it, where it runs).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "device/render_paths.h"
+#include "device/screen.h"
 
 namespace zdoran::testing {
 
@@ -60,6 +68,35 @@ inline void FillConversionPicture(std::uint8_t* pixels, std::size_t total) {
     colour = (colour + 3) % 16;
   }
   run(total - at, colour, false);
+}
+
+// Whether every conversion this build runs gives the portable one's pixels
+// for that picture on every background; the first pixel that differs is
+// told on `report`.
+inline bool ConversionsAgree(std::FILE* report) {
+  constexpr std::size_t kPixels = static_cast<std::size_t>(kScreenWidth) * kScreenHeight;
+  auto screen = std::make_unique<Screen>();
+  FillConversionPicture(screen->pixels.data(), kPixels);
+  const auto paths = render_detail::ConversionPaths();
+  std::vector<std::uint32_t> portable(kPixels), other(kPixels);
+  for (int background = 0; background < 16; ++background) {
+    render_detail::Palette palette;
+    for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000u | kStandardPalette[i == 0 ? background : i];
+    paths.back().convert(palette, screen->pixels.data(), portable.data());
+    for (const auto& path : paths) {
+      if (!path.supported()) continue;
+      path.convert(palette, screen->pixels.data(), other.data());
+      const auto differ = std::mismatch(portable.begin(), portable.end(), other.begin());
+      if (differ.first != portable.end()) {
+        const auto at = static_cast<std::size_t>(differ.first - portable.begin());
+        std::fprintf(report, "conversion %s, background %d: pixel %zu (index 0x%02X) is %08X, not %08X\n", path.name,
+                     background, at, screen->pixels[at], static_cast<unsigned>(*differ.second),
+                     static_cast<unsigned>(*differ.first));
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace zdoran::testing
