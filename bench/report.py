@@ -112,23 +112,38 @@ NOTES = {
         "first) measured 1.22–1.6 ×, unsteadily, and gains only where the same buffer is "
         "converted again at once: not taken."),
     "page: PresentFrame": (
-        "The 128-bit conversion is bound by its byte shuffles, not by its stores: three table "
-        "lookups and eight interleaving shuffles a 16 pixels. The same instructions built "
-        "natively for 128-bit vectors (SSSE3) take as long as in the page (24.7 µs against "
-        "24–25 µs under node, on the same core); the native figure is the AVX-512 path's one "
-        "permute and one 64-byte store a 16 pixels, and a memset of the frame in the page's "
-        "build (bulk memory) takes about 9 µs. Tried, none kept: 32 pixels a loop (no change), "
-        "the interleaving by shifts and masks in place of shuffles (39–56 µs), the red plane "
-        "widened in place of shuffled (27–29 µs), the portable pair table (52 µs) and a mix "
-        "of it with the vectors (28–41 µs), and 16 like indices stored as one colour (21 µs on "
-        "the menu but 31 µs on a varied frame, where the picture's edges make the branch "
-        "mispredict). WebGL would spare the page this conversion, but Chromium here draws it "
-        "slower than the 2D canvas (below)."),
+        "The page's conversion stores a block of 64 indices of one low nibble as 16 stores of "
+        "its colour, a run of such blocks in one loop, and takes every other block through the "
+        "128-bit shuffles (three table lookups and eight interleaving shuffles a 16 pixels), "
+        "after holding four of its bytes (its ends and its middle) to its first; the frame's "
+        "pixels start on a 64-byte boundary (the allocator's 8-byte one made every fourth "
+        "16-byte store straddle a cache line: 12 % more). On the main menu, 85 % of whose "
+        "blocks are of one colour, 14.5–15.5 µs under node where the shuffles alone took "
+        "24–25 µs. Its blocks of one colour are stores alone, but 16 bytes is the widest "
+        "store WebAssembly has, where the native figure is the AVX-512 path's one 64-byte "
+        "store a 16 pixels. A frame with no block of one colour (each index (x + y) & 15, in "
+        "the page's section for the record) takes 0–3 % longer than the shuffles alone into "
+        "the same buffer. Tried: blocks of 32 (as fast on the menu, 9–12 % slower on a varied "
+        "frame), of 16 (21 µs on the menu and 33 µs on a varied frame, without the look at "
+        "four bytes) and of 128 (19 µs on the menu); the block's test as a comparison with "
+        "its first byte's splat and all_true or bitmask in place of XOR, OR and any_true (the "
+        "same within the noise); no scalar look at the block before its 64 bytes (a varied "
+        "frame 25 % slower), its first and last bytes alone (random bytes 8–10 % slower: one "
+        "block in 16 passes, and the branch mispredicts), or its first and last 8 bytes as "
+        "words (20 µs on the menu); each block tested with a branch inside one loop: node's "
+        "compiler then computes the three colour planes inside the loop, beside their only "
+        "use (37 µs on a varied frame), so the last block always takes the shuffles and the "
+        "loop's one exit follows them; the shuffles' loop of four not unrolled, or unrolled "
+        "twice (a varied frame 4–8 % slower). Before "
+        "this, with the shuffles alone: 32 pixels a loop (no change), the interleaving by "
+        "shifts and masks (39–56 µs), the red plane widened in place of shuffled (27–29 µs), "
+        "the portable pair table (52 µs) and a mix of it with the vectors (28–41 µs)."),
     "page: PresentFrame with putImageData": (
-        "putImageData alone takes about three times the native conversion (its figure is in "
-        "the page's section): Chromium turns the unpremultiplied RGBA bytes into its own "
-        "premultiplied pixels, a pass of its own over the 1.2 MB, so no 2D canvas reaches the "
-        "goal. Tried in its place, and measured in each run beside it: WebGL2, the 307 KB of "
+        "putImageData alone, on an opaque context as page.js makes its own ({ alpha: false }), "
+        "takes about twice the native conversion (its figure is in the page's section; on a "
+        "default context, which this benchmark used before, about four times): Chromium still "
+        "copies the RGBA bytes into pixels of its own, a pass of its own over the 1.2 MB, so no "
+        "2D canvas reaches the goal. Tried in its place, and measured in each run beside it: WebGL2, the 307 KB of "
         "index bytes straight from the program's memory into a one-byte texture and one quad "
         "through the 16 colours, which would spare the page the conversion and three quarters "
         "of the bytes. Headless Chromium here has only a software GL (SwiftShader under ANGLE's "
@@ -291,18 +306,24 @@ def goal_list():
     return goals
 
 
-def web_rows(web, browser):
+# The page's cases shown for the record, beside the goals' rows but with no
+# goal of their own: the frame conversion where no block has one colour.
+WEB_RECORD = {"PresentVariedFrame": "PresentFrame, no block of one colour"}
+
+
+def web_rows(web, browser, record=False):
     """Rows of (case, native ns, page ns, where, ratios per round) from
     `make bench-web`: each of its rounds runs both builds, one between the
-    other's two runs."""
+    other's two runs. The goals' cases, or with `record` those shown for
+    the record."""
     rows = []
     if web:
         native, wasm = web["figures"]["native"], web["figures"]["wasm"]
         for name in native:
-            if name in wasm:
+            if name in wasm and (name in WEB_RECORD) == record:
                 ratios = web.get("ratios", {}).get(name) or [wasm[name]["ns"] / native[name]["ns"]]
-                rows.append((name, native[name]["ns"], wasm[name]["ns"], "node", ratios))
-    if browser:
+                rows.append((WEB_RECORD.get(name, name), native[name]["ns"], wasm[name]["ns"], "node", ratios))
+    if browser and not record:
         for name, case in browser["figures"].items():
             rows.append((name, case["native_ns"], case["ns"], "Chromium", case["ratios"]))
     return rows
@@ -408,10 +429,14 @@ def render(rounds, context, web, browser, build, load_before):
         "(`bench/web/driver.cpp`) built as the page is built (emscripten, -O3, JavaScript "
         "exceptions, suspendable calls, bulk memory, 128-bit vectors for the conversion) and run under "
         "node, against the same driver built natively as the program is. Its frame case takes the "
-        "whole way from the frame to the canvas's bytes (the RGBA conversion). The same driver "
+        "whole way from the main menu's frame to the canvas's bytes (the RGBA conversion, into "
+        "a buffer on a 64-byte boundary as the page's); the page's conversion stores blocks of "
+        "one colour at once, so beside it, for the record and with no goal, the same way from "
+        "a frame with no block of one colour (each pixel's index (x + y) & 15). The same driver "
         "also runs in a Chromium page (`tests/web/frame_bench.js`), where its frame case puts "
         "the bytes on a canvas with `putImageData` straight from the program's memory, as the "
-        "page does; that figure is held to the native conversion alone. Beside it, for the "
+        "page does, into a 2D context made with the page's options (`{ alpha: false }`); that "
+        "figure is held to the native conversion alone. Beside it, for the "
         "record, the way tried in its place: the frame's index bytes, straight from the "
         "program's memory, into a one-byte-a-pixel WebGL2 texture and one quad through the 16 "
         "colours, each frame followed by `gl.finish()` so that the GPU process's drawing is "
@@ -485,6 +510,15 @@ def render(rounds, context, web, browser, build, load_before):
             "figure in a round is the median of every repetition of its build's runs in that round, "
             "and a ratio is taken in each round; a figure shown is the median of every repetition.")
         add("")
+        native, wasm = web["figures"]["native"], web["figures"]["wasm"]
+        if "PresentVariedFrame" in wasm and "PresentFrame" in wasm:
+            add("For the record, beside the main menu's frame (the page's conversion "
+                f"{show_time(wasm['PresentFrame']['ns'])}, the native one "
+                f"{show_time(native['PresentFrame']['ns'])}): a frame with no block of one colour, each "
+                "pixel's index (x + y) & 15, where the page's conversion finds no run to store at once: "
+                f"{show_time(wasm['PresentVariedFrame']['ns'])} in the page, "
+                f"{show_time(native['PresentVariedFrame']['ns'])} native.")
+            add("")
     if browser:
         where = f", Chromium on cores {browser['cpus']}" if "cpus" in browser else ""
         order = ("the native driver, the page's and the native driver again"
@@ -503,10 +537,12 @@ def render(rounds, context, web, browser, build, load_before):
                 f"conversion (worst round {max(case['ratios']):.2f}), on {case['renderer']}.")
         add("")
     rows = web_rows(web, browser)
+    record = web_rows(web, browser, record=True)
     if rows:
         add("| case | native | page | where | page / native, median of rounds | worst round |")
         add("|---|---|---|---|---|---|")
-        for name, native, page, where, ratios in rows:
+        shown = [(row[0], row) for row in rows] + [(f"{row[0]} (for the record, no goal)", row) for row in record]
+        for name, (_, native, page, where, ratios) in shown:
             add(f"| {name} | {show_time(native)} | {show_time(page)} | {where} "
                 f"| {statistics.median(ratios):.2f} | {max(ratios):.2f} |")
     else:

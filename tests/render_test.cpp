@@ -14,6 +14,7 @@
 #include "device/render.h"
 #include "device/render_paths.h"
 #include "device/screen.h"
+#include "support/conversion_picture.h"
 
 namespace zdoran {
 namespace {
@@ -52,19 +53,13 @@ TEST(Render, GraphicsModeShowsEveryIndexThroughThePalette) {
 
 // Any byte in the picture shows by its low nibble, entry 0 the background:
 // every conversion this processor runs, and the one RenderScreen picks, for
-// every byte value and every background, pixel for pixel, in both orders.
+// every byte value and every background, pixel for pixel, in both orders,
+// on runs of one colour as well as on varied pixels.
 TEST(Render, GraphicsModeTakesEveryByteByItsLowNibbleOnEveryPath) {
   auto screen = std::make_unique<Screen>();
   screen->mode = DisplayMode::Graphics;
   constexpr std::size_t kTotal = kScreenWidth * kScreenHeight;
-  std::uint32_t seed = 987654321;
-  for (std::size_t i = 0; i < kTotal; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    // The first rows hold all 256 values in order, at every offset within
-    // a 64-byte block; random bytes fill the rest.
-    screen->pixels[i] = i < 256 * 65 ? static_cast<std::uint8_t>(i % 256 + i / 256)
-                                     : static_cast<std::uint8_t>(seed >> 16);
-  }
+  testing::FillConversionPicture(screen->pixels.data(), kTotal);
   std::string ran;
   for (const render_detail::ConversionPath& path : render_detail::ConversionPaths()) {
     if (!path.supported()) continue;

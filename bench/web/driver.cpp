@@ -8,8 +8,8 @@
 // repetition's figure.
 //
 // Before timing, every conversion that this build runs is held to the one
-// every build has, on every byte value and background: the page's SIMD
-// path is tested here, where it runs.
+// every build has, on every byte value, background and run of one colour
+// (tests/support/conversion_picture.h, which web.conversion runs too).
 //
 // Usage: driver [REPETITIONS [MILLISECONDS_PER_BATCH]]
 #include <algorithm>
@@ -25,13 +25,17 @@
 #include "device/render_paths.h"
 #include "device/screen.h"
 #include "screens.h"
+#include "support/conversion_picture.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 
 // In a browser page, puts the canvas bytes at `rgba` on a canvas of the
 // page, as the page's own present does: straight from the program's
-// memory. Returns 0 where there is no page (under node).
+// memory, into a 2D context made with the options of page.js's (opaque:
+// Chromium then keeps no alpha of its own, and putImageData costs about
+// half what it costs on a default context). Returns 0 where there is no
+// page (under node).
 EM_JS(int, zdoran_bench_put_canvas, (const void* rgba, int width, int height), {
   if (typeof document === 'undefined') return 0;
   if (!Module.benchCanvas) {
@@ -39,7 +43,7 @@ EM_JS(int, zdoran_bench_put_canvas, (const void* rgba, int width, int height), {
     Module.benchCanvas.width = width;
     Module.benchCanvas.height = height;
     document.body.append(Module.benchCanvas);
-    Module.benchContext = Module.benchCanvas.getContext('2d');
+    Module.benchContext = Module.benchCanvas.getContext('2d', { alpha: false });
   }
   Module.benchContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height), 0, 0);
   return 1;
@@ -132,8 +136,6 @@ namespace {
 using zdoran::bench::BoundMachine;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kPixels = static_cast<std::size_t>(zdoran::kScreenWidth) * zdoran::kScreenHeight;
-
 // Between cases the page's build gives the event loop a turn, as the page
 // does while it waits; it also makes this build instrument its calls for
 // suspending as the page's is.
@@ -141,29 +143,6 @@ void Breathe() {
 #if defined(__EMSCRIPTEN__)
   emscripten_sleep(0);
 #endif
-}
-
-// Every conversion this build runs gives the portable one's pixels.
-bool ConversionsAgree() {
-  auto screen = std::make_unique<zdoran::Screen>();
-  std::uint32_t seed = 12345;
-  for (std::size_t i = 0; i < kPixels; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    screen->pixels[i] = i < 256 * 65 ? static_cast<std::uint8_t>(i % 256 + i / 256) : static_cast<std::uint8_t>(seed >> 16);
-  }
-  const auto paths = zdoran::render_detail::ConversionPaths();
-  std::vector<std::uint32_t> portable(kPixels), other(kPixels);
-  for (int background = 0; background < 16; ++background) {
-    zdoran::render_detail::Palette palette;
-    for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000u | zdoran::kStandardPalette[i == 0 ? background : i];
-    paths.back().convert(palette, screen->pixels.data(), portable.data());
-    for (const auto& path : paths) {
-      if (!path.supported()) continue;
-      path.convert(palette, screen->pixels.data(), other.data());
-      if (portable != other) return false;
-    }
-  }
-  return true;
 }
 
 struct Figures {
@@ -210,10 +189,7 @@ void Print(const std::string& name, const Figures& f) {
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const double batch_ms = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 50.0;
-  if (!ConversionsAgree()) {
-    std::fprintf(stderr, "the frame conversion of this build differs from the portable one\n");
-    return 1;
-  }
+  if (!zdoran::testing::ConversionsAgree(stderr)) return 1;
   BoundMachine bound;
   for (std::size_t k = 0; k < std::size(zdoran::bench::kScreens); ++k) {
     Breathe();
@@ -231,20 +207,31 @@ int main(int argc, char** argv) {
   }
   Breathe();
   BoundMachine menu;
-  std::vector<std::uint32_t> texture(kPixels);
+  // The page's frame buffer.
+  zdoran::PictureBuffer picture;
+  std::uint32_t* const texture = picture.data();
   // The whole way from the frame to the bytes the canvas takes.
-  Print("PresentFrame", Time([&] { zdoran::RenderScreen(menu.machine->screen, texture.data(), zdoran::PixelOrder::Rgba); },
+  Print("PresentFrame", Time([&] { zdoran::RenderScreen(menu.machine->screen, texture, zdoran::PixelOrder::Rgba); },
                              repetitions, batch_ms));
+  // For the record, the same way from a frame without a block of one
+  // colour: the menu's screen with each pixel's index (x + y) & 15, every
+  // neighbour differing. The page's conversion stores runs of one colour
+  // at once; this is what its test costs where there are none.
+  auto varied = std::make_unique<zdoran::Screen>(menu.machine->screen);
+  for (int y = 0; y < zdoran::kScreenHeight; ++y)
+    for (int x = 0; x < zdoran::kScreenWidth; ++x) varied->Row(y)[x] = static_cast<std::uint8_t>((x + y) & 15);
+  Print("PresentVariedFrame",
+        Time([&] { zdoran::RenderScreen(*varied, texture, zdoran::PixelOrder::Rgba); }, repetitions, batch_ms));
   // In a browser, the page's whole way: the conversion and the canvas put.
-  if (zdoran_bench_put_canvas(texture.data(), zdoran::kScreenWidth, zdoran::kScreenHeight) != 0) {
+  if (zdoran_bench_put_canvas(texture, zdoran::kScreenWidth, zdoran::kScreenHeight) != 0) {
     Print("PresentFrameToCanvas", Time(
         [&] {
-          zdoran::RenderScreen(menu.machine->screen, texture.data(), zdoran::PixelOrder::Rgba);
-          zdoran_bench_put_canvas(texture.data(), zdoran::kScreenWidth, zdoran::kScreenHeight);
+          zdoran::RenderScreen(menu.machine->screen, texture, zdoran::PixelOrder::Rgba);
+          zdoran_bench_put_canvas(texture, zdoran::kScreenWidth, zdoran::kScreenHeight);
         },
         repetitions, batch_ms));
     // The canvas's own share: putImageData of the same bytes alone.
-    Print("CanvasPut", Time([&] { zdoran_bench_put_canvas(texture.data(), zdoran::kScreenWidth, zdoran::kScreenHeight); },
+    Print("CanvasPut", Time([&] { zdoran_bench_put_canvas(texture, zdoran::kScreenWidth, zdoran::kScreenHeight); },
                             repetitions, batch_ms));
   }
   // The WebGL way from the same frame to the picture, its 16 colours taken
@@ -257,7 +244,7 @@ int main(int argc, char** argv) {
     return zdoran_bench_put_webgl(frame.pixels.data(), palette, zdoran::kScreenWidth, zdoran::kScreenHeight);
   };
   if (webgl() != 0) {
-    if (zdoran_bench_webgl_shows(texture.data(), zdoran::kScreenWidth, zdoran::kScreenHeight) == 0) {
+    if (zdoran_bench_webgl_shows(texture, zdoran::kScreenWidth, zdoran::kScreenHeight) == 0) {
       std::fprintf(stderr, "the WebGL picture differs from the converted frame\n");
       return 1;
     }

@@ -178,29 +178,70 @@ constexpr ConversionPath kPaths[] = {
 #elif defined(__wasm_simd128__)
 // The page's build has WebAssembly's 128-bit vectors, fixed when it is
 // built: the same planes and interleaving as the AVX2 path, 16 pixels at a
-// time.
+// time, with runs of one colour stored as such.
+struct WasmPlanes {
+  v128_t first, second, third, opaque;
+};
+
+// 16 pixels from their indices' low nibbles.
+inline void ConvertSixteen(const WasmPlanes& planes, v128_t index, std::uint32_t* dst) {
+  const v128_t b = wasm_i8x16_swizzle(planes.first, index);
+  const v128_t g = wasm_i8x16_swizzle(planes.second, index);
+  const v128_t r = wasm_i8x16_swizzle(planes.third, index);
+  const v128_t bg_low = wasm_i8x16_shuffle(b, g, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  const v128_t bg_high = wasm_i8x16_shuffle(b, g, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+  const v128_t ra_low = wasm_i8x16_shuffle(r, planes.opaque, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  const v128_t ra_high =
+      wasm_i8x16_shuffle(r, planes.opaque, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+  wasm_v128_store(dst, wasm_i16x8_shuffle(bg_low, ra_low, 0, 8, 1, 9, 2, 10, 3, 11));
+  wasm_v128_store(dst + 4, wasm_i16x8_shuffle(bg_low, ra_low, 4, 12, 5, 13, 6, 14, 7, 15));
+  wasm_v128_store(dst + 8, wasm_i16x8_shuffle(bg_high, ra_high, 0, 8, 1, 9, 2, 10, 3, 11));
+  wasm_v128_store(dst + 12, wasm_i16x8_shuffle(bg_high, ra_high, 4, 12, 5, 13, 6, 14, 7, 15));
+}
+
+// Whether the 64 indices at `in` all have the low nibble of `same`'s bytes.
+inline bool AllLike(const std::uint8_t* in, v128_t same, v128_t nibble) {
+  v128_t differ = wasm_v128_xor(wasm_v128_load(in), same);
+  for (int k = 16; k < 64; k += 16) differ = wasm_v128_or(differ, wasm_v128_xor(wasm_v128_load(in + k), same));
+  return !wasm_v128_any_true(wasm_v128_and(differ, nibble));
+}
+
+// Every screen is mostly one background with line figures and text on it,
+// so most blocks of 64 indices have one low nibble: such a block is 16
+// stores of its colour, a run of them one loop. Four of a block's bytes (its
+// ends and its middle) are held to its first before its 64 are: a block
+// where they differ, as in a varied picture, goes to the shuffles at the
+// cost of a few scalar loads. The last block always takes the shuffles, so
+// that the loop's one exit comes after them: WebAssembly engines compute
+// the planes beside their only use, which would otherwise be inside the
+// loop.
 void ConvertWasm128(const Palette& palette, const std::uint8_t* in, std::uint32_t* out) {
   alignas(16) const Planes planes = PlanesOf(palette);
-  const v128_t first = wasm_v128_load(planes[0].data());
-  const v128_t second = wasm_v128_load(planes[1].data());
-  const v128_t third = wasm_v128_load(planes[2].data());
-  const v128_t opaque = wasm_i8x16_splat(static_cast<std::int8_t>(kOpaque >> 24));
+  const WasmPlanes vectors = {wasm_v128_load(planes[0].data()), wasm_v128_load(planes[1].data()),
+                              wasm_v128_load(planes[2].data()),
+                              wasm_i8x16_splat(static_cast<std::int8_t>(kOpaque >> 24))};
   const v128_t nibble = wasm_i8x16_splat(15);
-  static_assert(kTotal % 16 == 0);
-  for (int i = 0; i < kTotal; i += 16) {
-    const v128_t index = wasm_v128_and(wasm_v128_load(in + i), nibble);
-    const v128_t b = wasm_i8x16_swizzle(first, index);
-    const v128_t g = wasm_i8x16_swizzle(second, index);
-    const v128_t r = wasm_i8x16_swizzle(third, index);
-    const v128_t bg_low = wasm_i8x16_shuffle(b, g, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-    const v128_t bg_high = wasm_i8x16_shuffle(b, g, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
-    const v128_t ra_low = wasm_i8x16_shuffle(r, opaque, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-    const v128_t ra_high = wasm_i8x16_shuffle(r, opaque, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
-    std::uint32_t* dst = out + i;
-    wasm_v128_store(dst, wasm_i16x8_shuffle(bg_low, ra_low, 0, 8, 1, 9, 2, 10, 3, 11));
-    wasm_v128_store(dst + 4, wasm_i16x8_shuffle(bg_low, ra_low, 4, 12, 5, 13, 6, 14, 7, 15));
-    wasm_v128_store(dst + 8, wasm_i16x8_shuffle(bg_high, ra_high, 0, 8, 1, 9, 2, 10, 3, 11));
-    wasm_v128_store(dst + 12, wasm_i16x8_shuffle(bg_high, ra_high, 4, 12, 5, 13, 6, 14, 7, 15));
+  constexpr int kBlock = 64;
+  constexpr int kLast = kTotal - kBlock;
+  static_assert(kTotal % kBlock == 0);
+  int i = 0;
+  for (;;) {
+    const std::uint8_t* block = in + i;
+    const unsigned first = block[0];
+    if (i < kLast && ((first ^ block[31]) | (first ^ block[32]) | (first ^ block[63])) % 16 == 0) {
+      const v128_t same = wasm_i8x16_splat(static_cast<std::int8_t>(first));
+      if (AllLike(block, same, nibble)) {
+        const v128_t colour = wasm_i32x4_splat(static_cast<std::int32_t>(palette[first % 16]));
+        do {
+          for (int k = 0; k < kBlock; k += 4) wasm_v128_store(out + i + k, colour);
+          i += kBlock;
+        } while (i < kLast && AllLike(in + i, same, nibble));
+      }
+    }
+    for (int k = i; k < i + kBlock; k += 16)
+      ConvertSixteen(vectors, wasm_v128_and(wasm_v128_load(in + k), nibble), out + k);
+    i += kBlock;
+    if (i == kTotal) break;
   }
 }
 

@@ -2,7 +2,10 @@
 // Turning what the display shows into true-colour pixels, for every host.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "device/screen.h"
 
@@ -30,5 +33,29 @@ enum class PixelOrder {
 // Renders the display in `order`, row-major, RenderedSize(screen) pixels, in
 // one pass over the picture. `out` must hold 640x480 pixels.
 void RenderScreen(const Screen& screen, std::uint32_t* out, PixelOrder order);
+
+// Room for a rendered picture, its first pixel on a 64-byte boundary, where
+// the conversion's vector stores never straddle a cache line: the page's
+// 16-byte stores into a buffer on the allocator's 8-byte boundary take
+// about 12 % longer. The boundary is found within a plain allocation: an
+// over-aligned type's new would bring the allocator's aligned path into the
+// page's program, about a kilobyte of it.
+class PictureBuffer {
+ public:
+  PictureBuffer() : room_(kScreenWidth * kScreenHeight + 16) {
+    void* start = room_.data();
+    std::size_t space = room_.size() * sizeof(std::uint32_t);
+    pixels_ = static_cast<std::uint32_t*>(
+        std::align(64, kScreenWidth * kScreenHeight * sizeof(std::uint32_t), start, space));
+  }
+  PictureBuffer(const PictureBuffer&) = delete;
+  PictureBuffer& operator=(const PictureBuffer&) = delete;
+
+  std::uint32_t* data() { return pixels_; }
+
+ private:
+  std::vector<std::uint32_t> room_;
+  std::uint32_t* pixels_;
+};
 
 }  // namespace zdoran

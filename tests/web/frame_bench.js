@@ -2,7 +2,8 @@
 // The page's frame in Chromium itself: the page's benchmark driver (built
 // by `make bench-web`, bench/web) runs in a browser page, where its frame
 // case takes the whole way from the frame to the canvas, the RGBA
-// conversion and putImageData straight from the program's memory. Beside
+// conversion and putImageData straight from the program's memory, on a 2D
+// context made with the options of the page's own. Beside
 // it, the way tried in its place: the frame's index bytes into a WebGL2
 // texture and a quad through the palette, each frame waited for with
 // gl.finish(). Each round runs the native driver, the page, and the native

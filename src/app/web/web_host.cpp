@@ -48,8 +48,7 @@ constexpr int kKeyBatch = 1024;
 }  // namespace
 
 WebHost::WebHost()
-    : pixels_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight),
-      resumed_at_(emscripten_get_now()) {}
+    : resumed_at_(emscripten_get_now()) {}
 
 void WebHost::PumpKeys(KeyInbox& inbox) {
   if (watched_ && emscripten_get_now() - resumed_at_ >= kSliceMs) Sleep(0, *watched_, "running");
@@ -90,8 +89,8 @@ void WebHost::Present(const Screen& screen) {
   TellScreenText(screen);
   if (presented_ && presented_version_ == screen.version) return;
   const PictureSize size = RenderedSize(screen);
-  RenderScreen(screen, pixels_.data(), PixelOrder::Rgba);
-  zdoran_page_present(pixels_.data(), size.width, size.height);
+  RenderScreen(screen, picture_.data(), PixelOrder::Rgba);
+  zdoran_page_present(picture_.data(), size.width, size.height);
   presented_ = true;
   presented_version_ = screen.version;
 }

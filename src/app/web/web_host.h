@@ -12,10 +12,10 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "app/web/page_bridge.h"
 #include "device/host.h"
+#include "device/render.h"
 #include "device/screen.h"
 
 namespace zdoran::web {
@@ -47,7 +47,8 @@ class WebHost final : public Host {
   // Gives the page what is new to say about the screen, and its text to copy.
   void TellScreenText(const Screen& screen);
 
-  std::vector<std::uint32_t> pixels_;
+  // The canvas's bytes, on the boundary the conversion stores fastest to.
+  PictureBuffer picture_;
   bool presented_ = false;
   std::uint64_t presented_version_ = 0;
   SpokenScreen spoken_;
