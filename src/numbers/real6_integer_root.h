@@ -16,6 +16,7 @@ struct IntegerRoot {
   std::uint64_t s;
   std::uint64_t r;
   bool ok;
+  std::uint64_t reciprocal;  // r1 of the steps below: 2^87 / S within 2^-21.4
 };
 
 namespace integer_root_detail {
@@ -86,19 +87,21 @@ inline std::uint64_t ReciprocalRoot(std::uint64_t m, int odd) {
 }
 
 // s2 of the steps above: floor(sqrt X), one below it or one above.
-inline std::uint64_t RootEstimate(std::uint64_t m, int odd) {
+inline std::uint64_t RootEstimate(std::uint64_t m, int odd, std::uint64_t r1) {
   const std::uint64_t v = m << odd;  // v / 2^39 in [1, 4)
-  const std::uint64_t r1 = ReciprocalRoot(m, odd);
   const std::uint64_t x = v << 39;                                                      // X mod 2^64
   const std::uint64_t s = ((v >> 16) * (r1 >> 9)) >> 23;
   const auto residual = static_cast<std::int64_t>(x - s * s);
   return s + static_cast<std::uint64_t>(((residual >> 30) * static_cast<std::int64_t>(r1 >> 16)) >> 42);
 }
 
+inline std::uint64_t RootEstimate(std::uint64_t m, int odd) { return RootEstimate(m, odd, ReciprocalRoot(m, odd)); }
+
 }  // namespace integer_root_detail
 
 inline IntegerRoot IntegerSquareRoot(std::uint64_t m, int odd) {
-  std::uint64_t s = integer_root_detail::RootEstimate(m, odd);
+  const std::uint64_t r1 = integer_root_detail::ReciprocalRoot(m, odd);
+  std::uint64_t s = integer_root_detail::RootEstimate(m, odd, r1);
   std::uint64_t r = ((m << odd) << 39) - s * s;  // X - s^2, two's complement when negative
   // All ones where s is one too many, where it is one too few.
   const std::uint64_t above = std::uint64_t{0} - (r >> 63);
@@ -106,7 +109,7 @@ inline IntegerRoot IntegerSquareRoot(std::uint64_t m, int odd) {
       std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(r) > static_cast<std::int64_t>(2 * s));
   r += ((2 * s - 1) & above) - ((2 * s + 1) & below);
   s += above - below;
-  return {s, r, r <= 2 * s};
+  return {s, r, r <= 2 * s, r1};
 }
 
 }  // namespace zdoran::real6_core

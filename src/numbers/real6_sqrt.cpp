@@ -38,6 +38,8 @@ using real6_core::Word;
 // it by less than 2^-38, which changes none of the bounds below.
 
 constexpr std::uint64_t kRootHigh = std::uint64_t{1} << 40;
+// The odd binade's stop test: a step below 2^19 units ends the passes.
+constexpr std::uint64_t kOddStop = std::uint64_t{1} << 19;
 
 // The positive root with significand m (2^39 <= m < 2^40) and exponent byte e.
 Word RootWord(std::uint64_t m, int e) {
@@ -93,7 +95,6 @@ Candidate EvenRoot(std::uint64_t ma, real6_core::IntegerRoot root) {
 // pass 4 adds at most 3 units to S, and pass 5 is S + 1 when 2R > S, or S
 // when 2R is below S - S / 2^30 (z4 then cannot reach the next unit).
 [[gnu::noinline]] Candidate OddRootByPasses(std::uint64_t ma, real6_core::IntegerRoot root) {
-  constexpr std::uint64_t kStop = std::uint64_t{1} << 19;
   const std::uint64_t s = root.s;
   const std::uint64_t y1 = ((std::uint64_t{1} << 40) + ma + 1) >> 1;
   const std::uint64_t y2 = OddPass(y1, ma);
@@ -106,7 +107,7 @@ Candidate EvenRoot(std::uint64_t ma, real6_core::IntegerRoot root) {
                            static_cast<std::uint64_t>(n3 >= 3 * w3);
   const bool up = 2 * root.r > s;
   const std::uint64_t y5 = s + static_cast<std::uint64_t>(up);
-  auto near = [](std::uint64_t p, std::uint64_t q) { return (p > q ? p - q : q - p) < kStop; };
+  auto near = [](std::uint64_t p, std::uint64_t q) { return (p > q ? p - q : q - p) < kOddStop; };
   // The first pass whose step is small gives the root; each must lie in the
   // binade, and pass 4's count must have been complete.
   const bool in1 = y1 < kRootHigh, in2 = in1 && y2 < kRootHigh, in3 = in2 && y3 < kRootHigh;
@@ -132,19 +133,18 @@ Candidate EvenRoot(std::uint64_t ma, real6_core::IntegerRoot root) {
 // whatever q_k is, and S when 2R < S - 2 q_k^2. With D1 >= 2^21 no pass
 // before the second stops, and every y lies well inside the binade.
 //
-// q_2 and q_3 are estimated from D1 with r1 (2^87 / S within 2^-21.4): q_2
-// as D1^2 / 2S times 1 - d + d^2 for 1 / (1 + d), d = D1 / S < 0.0607 (off
-// by d^3 < 2^-12), q_3 as q_2^2 / 2S times 1 - q_2 / S. Each estimate is
-// within 4 units and 2^-10 of q_k (2^-12.1, 2^-11.1 and 3 units seen on
-// random operands); the margins taken, 8 units and 2^-8, are more than
-// twice that. q_4 needs none: D1 < 2^35.5 keeps q_2 below 2^30.5, q_3 below
-// 2^20.4 and q_4 at most 3. The first k whose q_k may be at most 2^19 + 2
-// bounds the q_k that the passes stop after (none before it can be that
-// q_k, and the q_k fall from there); where 2R <= S and the bound does not
-// settle the root (1.8 % of random odd operands, with those of D1 < 2^21),
-// the passes are worked out.
-Candidate OddRoot(std::uint64_t ma, real6_core::IntegerRoot root, std::uint64_t r1) {
-  constexpr std::uint64_t kStop = std::uint64_t{1} << 19;
+// q_2 and q_3 are estimated from D1 with the integer root's r1 (2^87 / S
+// within 2^-21.4): q_2 as D1^2 / 2S times 1 - d + d^2 for 1 / (1 + d), d =
+// D1 / S < 0.0607 (off by d^3 < 2^-12), q_3 as q_2^2 / 2S times 1 - q_2 / S.
+// Each estimate is within 4 units and 2^-10 of q_k (2^-12.1, 2^-11.1 and 3
+// units seen on random operands); the margins taken, 8 units and 2^-8, are
+// more than twice that. q_4 needs none: D1 < 2^35.5 keeps q_2 below 2^30.5,
+// q_3 below 2^20.4 and q_4 at most 3. The first k whose q_k may be at most
+// 2^19 + 2 bounds the q_k that the passes stop after (none before it can be
+// that q_k, and the q_k fall from there); where 2R <= S and the bound does
+// not settle the root (1.8 % of random odd operands, with those of D1 <
+// 2^21), the passes are worked out.
+Candidate OddRoot(std::uint64_t ma, real6_core::IntegerRoot root) {
   const std::uint64_t s = root.s;
   const std::uint64_t d1 = (((std::uint64_t{1} << 40) + ma + 1) >> 1) - s;  // below 2^35.5
   if (d1 < (std::uint64_t{1} << 21)) [[unlikely]]
@@ -152,8 +152,8 @@ Candidate OddRoot(std::uint64_t ma, real6_core::IntegerRoot root, std::uint64_t 
   // Three roots in four: the estimates are not needed, and the branch,
   // though it goes either way, costs less than working them out.
   if (2 * root.r > s) return {s + 1, true};
-  const std::uint64_t r15 = r1 >> 32;                                         // 2^55 / S
-  const std::uint64_t r31 = r1 >> 16;                                         // 2^71 / S
+  const std::uint64_t r15 = root.reciprocal >> 32;                            // 2^55 / S
+  const std::uint64_t r31 = root.reciprocal >> 16;                            // 2^71 / S
   const std::uint64_t d = ((d1 >> 5) * r31) >> 34;                            // d1 / S, in 2^-32
   const std::uint64_t shrink = ((std::uint64_t{1} << 32) - d + ((d * d) >> 32)) >> 1;  // 2^31 / (1 + d)
   const std::uint64_t q2 = ((static_cast<std::uint64_t>((real6_core::Wide{d1} * d1) >> 25) * r15 >> 31) * shrink) >> 31;
@@ -161,11 +161,11 @@ Candidate OddRoot(std::uint64_t ma, real6_core::IntegerRoot root, std::uint64_t 
   const std::uint64_t q3 = (((((q2 * q2) >> 16) * r15) >> 40) * shrink2) >> 31;
   // Whether q_k may be at most 2^19 + 2, and the most it can be.
   auto may_stop = [](std::uint64_t q) {
-    return static_cast<std::int64_t>(q - (q >> 8) - 8) < static_cast<std::int64_t>(kStop + 3);
+    return static_cast<std::int64_t>(q - (q >> 8) - 8) < static_cast<std::int64_t>(kOddStop + 3);
   };
   auto most = [](std::uint64_t q) { return q + (q >> 8) + 8; };
   std::uint64_t bound = may_stop(q2) ? most(q2) : may_stop(q3) ? most(q3) : 8;
-  bound = bound < kStop + 2 ? bound : kStop + 2;
+  bound = bound < kOddStop + 2 ? bound : kOddStop + 2;
   if (2 * root.r + 2 * bound * bound < s) return {s, true};
   return OddRootByPasses(ma, root);
 }
@@ -188,7 +188,7 @@ ZDORAN_REAL6_INLINE FastRoot FastRootOf(Word a) {
   // than the branch's mispredictions on random operands.
   Candidate c;
   if (odd)
-    c = OddRoot(ma, root, integer_root_detail::ReciprocalRoot(ma, odd));
+    c = OddRoot(ma, root);
   else
     c = EvenRoot(ma, root);
   const bool ok = c.ok & root.ok & (ea != 0) & ((a & kSignBit) == 0);
